@@ -1,35 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "CMemoryOutputStream.h"
+#include "GameProcess.h"
 #include "Profile.h"
 #include "SaveFileParser.h"
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
-#include "WaitFor.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A whole game process on a loaded machine: as long as the install test gives it.
-constexpr std::chrono::minutes kLoadingDeadline{4};
 
 std::string readText(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -38,80 +32,7 @@ std::string readText(const fs::path& path) {
     return text.str();
 }
 
-// The game binary as scripts/run.sh starts it: no arguments, its own resource tree, a home and an XDG
-// data folder of its own. SDL draws offscreen, or on the X server named by DISPLAY when there is one.
-class GameProcess {
-public:
-    // fileSizeLimit, when not 0, is the largest file in bytes the game may write, as `ulimit -f` sets it.
-    explicit GameProcess(const fs::path& root, rlim_t fileSizeLimit = 0) : _log(root / "game.log") {
-        fs::create_directories(root / "home");
-        fs::create_directories(root / "data");
-        _pid = ::fork();
-        if (_pid == 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            if (fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                ::_exit(126);
-            }
-            ::setenv("HOME", (root / "home").c_str(), 1);
-            ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-            ::setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
-            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-            const char* display = std::getenv("DISPLAY");
-            ::setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
-            const int log = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(log, STDOUT_FILENO);
-            ::dup2(log, STDERR_FILENO);
-            ::chdir(root.c_str());
-            ::execl(KESTROVA_GAME_BINARY, KESTROVA_GAME_BINARY, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (_pid > 0 && !_exited) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-        }
-    }
-
-    // True while the process runs; once it ended, its status is kept.
-    bool running() {
-        if (_exited) {
-            return false;
-        }
-        if (::waitpid(_pid, &_status, WNOHANG) == _pid) {
-            _exited = true;
-        }
-        return !_exited;
-    }
-    // Until the process has ended; false, failing the test, when it does not.
-    bool waitForEnd() {
-        return testing::waitFor("the game to end", [this] { return !running(); });
-    }
-    // Until the loop has run the splash through to the end of the loading screen, which logs where it
-    // leads (as the install test waits for it); false when the game ended first or never got there.
-    bool waitForTheLoadingScreensEnd() {
-        testing::waitFor(
-            "the game to reach the end of its loading screen",
-            [this] { return !running() || logContains("loading -> "); }, [] {}, kLoadingDeadline);
-        return running() && logContains("loading -> ");
-    }
-    bool logContains(const std::string& text) const { return readText(_log).find(text) != std::string::npos; }
-    // Until the log holds text; false, failing the test, when the game ended first or it never came.
-    bool waitForLog(const std::string& text) {
-        testing::waitFor("the game to log \"" + text + "\"", [&] { return !running() || logContains(text); });
-        return logContains(text);
-    }
-
-    pid_t pid() const { return _pid; }
-    int status() const { return _status; }
-    std::string log() const { return readText(_log); }
-
-private:
-    fs::path _log;
-    pid_t _pid = -1;
-    int _status = 0;
-    bool _exited = false;
-};
+using testing::GameProcess;
 
 // A first start on a machine without saves: the launch loads (no file passes), opens the window and
 // runs the loop until the session ends it; a termination signal then saves the new player and the

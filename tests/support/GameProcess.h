@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+namespace testing {
+
+// The game binary as scripts/run.sh starts it: no arguments, its own resource tree, a home and an XDG
+// data folder of its own under `root` (root/home, root/data), its output in root/game.log and root as
+// its current folder. SDL draws offscreen, or on the X server named by DISPLAY when there is one. The
+// process is killed, if it still runs, when this ends.
+class GameProcess {
+public:
+    // fileSizeLimit, when not 0, is the largest file in bytes the game may write, as `ulimit -f` sets it.
+    explicit GameProcess(const std::filesystem::path& root, rlim_t fileSizeLimit = 0);
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // True while the process runs; once it ended, its status is kept.
+    bool running();
+    // Until the process has ended; false, failing the test, when it does not.
+    bool waitForEnd();
+    // Until the loop has run the splash through to the end of the loading screen, which logs where it
+    // leads (as the install test waits for it); false when the game ended first or never got there.
+    bool waitForTheLoadingScreensEnd();
+    bool logContains(const std::string& text) const;
+    // Until the log holds text; false, failing the test, when the game ended first or it never came.
+    bool waitForLog(const std::string& text);
+
+    pid_t pid() const { return _pid; }
+    // The status waitpid gave, once running() has seen the end.
+    int status() const { return _status; }
+    std::string log() const;
+
+private:
+    std::filesystem::path _log;
+    pid_t _pid = -1;
+    int _status = 0;
+    bool _exited = false;
+};
+
+}  // namespace testing
