@@ -2,7 +2,8 @@
 # The test command's check of the user's folders (scripts/user-folders.sh) on a desktop made up in
 # this test's own home. Each case lays the desktop anew, lists it, writes as another program or as a
 # stray test would, lists it again and compares: what other programs write passes unremarked; what
-# the game or a test could leave fails, naming the file.
+# the game or a test could leave fails, naming the file. Then test.sh itself, its builds and tests
+# faked, stays green while other programs write and fails naming a save a test wrote.
 #
 #   UserFoldersCheckTest.sh SOURCE_DIR SCRATCH_DIR
 set -euo pipefail
@@ -24,11 +25,12 @@ tree=$scratch/tree
 started_in=$scratch/started-in
 
 # A desktop in use: other programs' data, the player's saves, an earlier wallpaper, a photo, and a
-# checkout with the developer's uncommitted work and two build folders, one of them not ignored.
+# checkout with the developer's uncommitted work and build folders, one of them not ignored. The
+# checkout holds the test command's scripts, installing nothing.
 lay_desktop() {
     rm -rf "$scratch"
     mkdir -p "$home/.config" "$data/Trash/files" "$data/Trash/info" "$saves" "$pictures" "$home/Pictures" \
-        "$tree/src" "$tree/build/app" "$tree/out-of-ignore" "$started_in"
+        "$tree/src" "$tree/scripts" "$tree/build/app" "$tree/build-clang" "$tree/out-of-ignore" "$started_in"
     export HOME=$home
     unset XDG_DATA_HOME XDG_CONFIG_HOME
     # The game exports into the pictures folder the desktop names, not ~/Pictures.
@@ -42,6 +44,10 @@ lay_desktop() {
     cp "$source_dir/.gitignore" "$tree/.gitignore"
     echo 'project(Made)' >"$tree/CMakeLists.txt"
     echo 'int main() {}' >"$tree/src/main.cpp"
+    cp "$source_dir/scripts/test.sh" "$source_dir/scripts/user-folders.sh" "$source_dir/scripts/build.sh" \
+        "$tree/scripts/"
+    printf '#!/bin/sh\n' >"$tree/scripts/install-deps.sh"
+    chmod +x "$tree/scripts/install-deps.sh"
     git -C "$tree" init -q -b main
     git -C "$tree" add -A
     git -C "$tree" -c user.name=Test -c user.email=test@kestrova.invalid commit -q -m 'A tree'
@@ -167,11 +173,44 @@ check_case() {
 
 for name in file_manager_lists_a_recent_file desktop_trashes_a_copy_of_a_save \
     screenshot_tool_saves_into_the_pictures_folder editor_keeps_a_swap_file language_server_indexes_the_tree \
-    builds_write_into_their_folders test_saves_into_the_games_data_folder test_rewrites_the_players_save_as_it_was \
-    test_saves_into_a_folder_named_after_itself game_exports_a_wallpaper_into_the_pictures_folder \
-    game_falls_back_to_the_current_folders_wallpaper_folder game_makes_a_fresh_accounts_pictures_folder \
-    test_writes_a_new_file_into_the_tree test_changes_a_committed_file test_removes_a_committed_file; do
+    builds_write_into_their_folders test_saves_into_the_games_data_folder \
+    test_rewrites_the_players_save_as_it_was test_saves_into_a_folder_named_after_itself \
+    game_exports_a_wallpaper_into_the_pictures_folder \
+    game_falls_back_to_the_current_folders_wallpaper_folder \
+    game_makes_a_fresh_accounts_pictures_folder test_writes_a_new_file_into_the_tree \
+    test_changes_a_committed_file test_removes_a_committed_file; do
     check_case "$name"
 done
 
-finish_checks "the folder check passes what other programs write and names what a test leaves"
+# --- The test command ----------------------------------------------------------------------------
+
+# The made-up tree's test.sh, started from another folder, with cmake and ctest faked on PATH: each
+# ctest run writes what WRITES (shell) says, as tests would. Sets `status` and `report` (all it said).
+#   run_test_command WRITES
+run_test_command() {
+    local fakes=$scratch/fakes
+    mkdir -p "$fakes"
+    printf '#!/bin/sh\nexit 0\n' >"$fakes/cmake"
+    printf '#!/bin/sh\n%s\n' "$1" >"$fakes/ctest"
+    chmod +x "$fakes/cmake" "$fakes/ctest"
+    status=0
+    report=$(PATH=$fakes:$PATH "$tree/scripts/test.sh" 2>&1) || status=$?
+}
+
+unset KESTROVA_BUILD_DIR KESTROVA_CLANG_BUILD_DIR
+lay_desktop
+run_test_command "echo '<xbel/>' >>$(printf %q "$data/recently-used.xbel")
+mkdir -p $(printf %q "$data/Trash/files") && echo old >$(printf %q "$data/Trash/files/notes.txt")
+echo swap >$(printf %q "$tree/src/.main.cpp.swp")"
+if ((status != 0)) || [[ $report == *FAIL* ]]; then
+    fail "test.sh failed while other programs wrote ($status):"$'\n'"$report"
+fi
+lay_desktop
+run_test_command "printf save >$(printf %q "$saves/UserDataSecondary.bin")"
+if ((status == 0)); then
+    fail "test.sh passed while a test wrote a save into the user's data folder"
+elif ! names "$report" "$saves/UserDataSecondary.bin"; then
+    fail "test.sh failed without naming the save a test wrote:"$'\n'"$report"
+fi
+
+finish_checks "the folder check, alone and in test.sh, passes other programs' writes and names a test's"
