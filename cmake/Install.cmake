@@ -10,6 +10,10 @@
 # where Debian keeps games, and adds its signed changelog. The engine looks for
 # ../share/kestrova/Resources beside the binary, which holds from bin/ and games/ alike.
 # Nothing of the tests, benchmarks, sandbox or generator is installed.
+#
+# An install takes what the build made and builds nothing itself, so that it never waits for the
+# tests and benchmarks: `cmake --build <build> --target kestrova_shipped` builds what it ships, and
+# cpack does so before it stages the package (cmake/Packaging.cmake).
 set(KESTROVA_INSTALL_BINDIR bin)
 set(KESTROVA_INSTALL_GAMESDIR games)
 set(KESTROVA_INSTALL_DATADIR share)
@@ -21,6 +25,22 @@ set(KESTROVA_PACKAGE_BINARY_COMPONENT kestrova_games)
 # tools/assetgen draws the icons here, in an icon theme's layout.
 set(KESTROVA_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 file(MAKE_DIRECTORY ${KESTROVA_ICON_DIR})
+
+# What the install takes from the build: the game (built after its staged resource tree, with the
+# generated art and icons) and its manual page, made by the target kestrova_shipped. Neither make's
+# install nor cpack's staging builds `all` first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(_manual_page ${CMAKE_BINARY_DIR}/packaging/kestrova.6.gz)
+add_custom_target(kestrova_shipped)
+add_dependencies(kestrova_shipped kestrova kestrova_resources kestrova_manual_page)
+# Stops before anything is copied when the build has not made them.
+install(CODE "
+    foreach(built \"$<TARGET_FILE:kestrova>\" \"${_manual_page}\")
+        if(NOT EXISTS \"\${built}\")
+            message(FATAL_ERROR
+                \"\${built} is not built: cmake --build ${CMAKE_BINARY_DIR} --target kestrova_shipped\")
+        endif()
+    endforeach()")
 
 # The staged tree holds copies and generated files only (no links into the source tree), so the
 # installed tree is a plain copy of it.
@@ -39,7 +59,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
 # Manual pages go compressed, as Debian wants them: gzip -9n keeps no name or time stamp, so the
 # same page gives the same bytes.
 find_program(KESTROVA_GZIP gzip REQUIRED)
-set(_manual_page ${CMAKE_BINARY_DIR}/packaging/kestrova.6.gz)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 add_custom_command(OUTPUT ${_manual_page}
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/linux/kestrova.6 ${CMAKE_BINARY_DIR}/packaging

@@ -24,6 +24,11 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
+# What the package ships is built first, and nothing else (the install builds nothing itself:
+# cmake/Install.cmake). The build's jobs: CMAKE_BUILD_PARALLEL_LEVEL.
+set(CPACK_INSTALL_COMMANDS "\"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\" --target kestrova_shipped")
+# cpack reads every value as it is written here, quotes included.
+set(CPACK_VERBATIM_VARIABLES ON)
 # The package takes the shared files and the binary in /usr/games (cmake/Install.cmake).
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"

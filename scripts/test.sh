@@ -6,10 +6,12 @@
 #    seconds (default 10).
 # $KESTROVA_JOBS limits the parallel jobs (default: all cores). A compiler launcher such as ccache is
 # used when CMAKE_CXX_COMPILER_LAUNCHER names one; nothing here needs it.
-# The tests keep to the build trees and the temporary folder: afterwards the user's data and pictures
-# folders and the source tree must hold what they held before (user-folders.sh), else this fails.
+# The tests keep to the build trees and the temporary folder: afterwards the game's data folder, the
+# wallpapers it exports into the pictures folder and the source tree (as git sees it) must be as they
+# were before, else this fails, naming what changed (user-folders.sh). Other programs may write there
+# meanwhile.
 set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
 build=${KESTROVA_BUILD_DIR:-$root/build}
 clang_build=${KESTROVA_CLANG_BUILD_DIR:-$root/build-clang}
 jobs=${KESTROVA_JOBS:-$(nproc)}
@@ -21,13 +23,8 @@ source "$root/scripts/user-folders.sh"
 build_trees=("$root/build*" "$(realpath -m "$build")" "$(realpath -m "$clang_build")")
 untouched=$(user_folders_listing "$root" "${build_trees[@]}")
 check_user_folders() {
-    local status=$? now
-    now=$(user_folders_listing "$root" "${build_trees[@]}")
-    if [[ "$now" != "$untouched" ]]; then
-        echo "FAIL: the tests touched the user's folders or the source tree (+ appeared, - vanished or changed):" >&2
-        diff <(echo "$untouched") <(echo "$now") | sed -n 's/^> /+ /p; s/^< /- /p' >&2
-        status=1
-    fi
+    local status=$?
+    user_folders_compare "$untouched" "$(user_folders_listing "$root" "${build_trees[@]}")" || status=1
     exit "$status"
 }
 trap check_user_folders EXIT

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Constants.h"
 #include "Driver.h"
 #include "LookContrast.h"
 #include "NodeBoxes.h"
@@ -279,8 +280,8 @@ TEST_F(CreditsScreenTest, ATitleAndAWayBackStayOnTheMapWhilePagesComeAndGo) {
             const Vec2 high = credits->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY()));
             EXPECT_GE(low.x, 0.0f);
             EXPECT_GE(low.y, 0.0f);
-            EXPECT_LE(high.x, 1280.0f);
-            EXPECT_LE(high.y, 810.0f);
+            EXPECT_LE(high.x, kDesignSize.width);
+            EXPECT_LE(high.y, kDesignSize.height);
         }
     }
     EXPECT_EQ(credits->getPage(), 2) << "still the pause before the second page";
@@ -295,7 +296,7 @@ TEST_F(CreditsScreenTest, ATouchInTheFirstSecondLeavesOnceBackIntoTheLevel) {
     seconds(0.5f);
     EXPECT_FALSE(credits->getHolders()[0]->isVisible());
     credits->leave();
-    driver().tap(Vec2(640, 405));
+    driver().tap(Vec2(kDesignSize.width / 2, kDesignSize.height / 2));
     driver().tap(Vec2(300, 300));
     driver().stepFrames(2);
     EXPECT_EQ(director->getSceneCount(), withCredits - 1);
@@ -325,7 +326,7 @@ TEST_F(CreditsScreenTest, OutsideTheLevelLeavingFadesToTheGalleryInPlaceOfTheCre
     pushLevelAndCredits();
     Director* director = Director::getInstance();
     const ssize_t withCredits = director->getSceneCount();
-    driver().tap(Vec2(640, 405));
+    driver().tap(Vec2(kDesignSize.width / 2, kDesignSize.height / 2));
     driver().tap(Vec2(300, 300));
     driver().stepFrames(2);
     EXPECT_TRUE(credits->hasLeft());
@@ -353,7 +354,9 @@ TEST_F(CreditsScreenTest, OnceTheirDecorationsHaveLeftTheCreditsStillReadOnABack
         std::vector<cocos2d::RefPtr<cocos2d::Image>> drawn;
         for (int slot = 0; slot < 2; ++slot) {
             const cocos2d::Rect box = testing::screenBox(label(slot));
-            boxes.emplace_back(box.getMinX(), 810.0f - box.getMaxY(), box.size.width, box.size.height);
+            // The view is the design size, a pixel a point; window rows count down from the top.
+            boxes.emplace_back(box.getMinX(), kDesignSize.height - box.getMaxY(), box.size.width,
+                               box.size.height);
             drawn.push_back(driver().readPixels(boxes.back()));
             label(slot)->setVisible(false);
         }

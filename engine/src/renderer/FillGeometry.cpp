@@ -261,12 +261,6 @@ void imageOf(const QuadMapping& m, double uLo, double uHi, double vLo, double vH
 
 }  // namespace
 
-bool clampsToEdge(GLenum wrap) {
-    // GL_CLAMP_TO_EDGE (GL's own value; this file issues no GL calls). Other modes repeat, or blend
-    // with a border colour at the edges.
-    return wrap == 0x812F;
-}
-
 bool reachOfTexels(const RenderTarget& target, const V2F_C4B_T2F* vertices, size_t count, const uint32_t* indices,
                    size_t indexCount, const Rect& texels, int width, int height, bool clampsU, bool clampsV,
                    PixelBox* out) {

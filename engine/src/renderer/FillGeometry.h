@@ -79,9 +79,6 @@ struct QuadMapping {
 bool mapQuad(const RenderTarget& target, const V2F_C4B_T2F* vertices, size_t count, const uint32_t* indices,
              size_t indexCount, QuadMapping* out);
 
-// Whether a texture wrap mode (GL_TEXTURE_WRAP_S or _T) clamps samples to the texture's edge texels.
-bool clampsToEdge(GLenum wrap);
-
 // For a quad as addQuad queues it, whose texture coordinates follow its corners linearly: the pixels
 // whose texture samples (linear filtering, so a texel around) can reach the texels inside `texels`
 // (texel units, y from the top row) of a width x height texture. False when that cannot be told. An

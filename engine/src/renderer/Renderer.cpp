@@ -347,12 +347,11 @@ void Renderer::cullUnseen(const RenderTarget& target, std::vector<Command>& comm
                                     shown.size.width >= texture->getPixelsWide() &&
                                     shown.size.height >= texture->getPixelsHigh();
             // The wrap modes as they are now: they may have changed since the texels were learnt.
-            const Texture2D::TexParams& params = texture->getTexParameters();
             fill::PixelBox texels;
             if (!wholeShown &&
                 fill::reachOfTexels(target, v, c.vertexCount, idx, c.indexCount, shown, texture->getPixelsWide(),
-                                    texture->getPixelsHigh(), fill::clampsToEdge(params.wrapS),
-                                    fill::clampsToEdge(params.wrapT), &texels)) {
+                                    texture->getPixelsHigh(), texture->clampsToEdgeAlongS(),
+                                    texture->clampsToEdgeAlongT(), &texels)) {
                 const fill::PixelBox narrower = reach[i].intersection(texels);
                 narrowed[i] = !(narrower == reach[i]);
                 reach[i] = narrower;

@@ -70,6 +70,12 @@ private:
 
     Texture2D() = default;
 
+    // Whether samples clamp to the edge texels along the texture's x axis (S) or y axis (T) with the
+    // wrap modes now set; a repeating mode shows copies past the edge, a border mode blends in its
+    // colour. The renderer asks when it works out where a draw's texels can land.
+    bool clampsToEdgeAlongS() const;
+    bool clampsToEdgeAlongT() const;
+
     GLuint _name = 0;
     int _pixelsWide = 0;
     int _pixelsHigh = 0;

@@ -88,6 +88,14 @@ void Texture2D::setTexParameters(const TexParams& params) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
+bool Texture2D::clampsToEdgeAlongS() const {
+    return _params.wrapS == GL_CLAMP_TO_EDGE;
+}
+
+bool Texture2D::clampsToEdgeAlongT() const {
+    return _params.wrapT == GL_CLAMP_TO_EDGE;
+}
+
 void Texture2D::setAntiAliasTexParameters() {
     setTexParameters(TexParams{GL_LINEAR, GL_LINEAR, _params.wrapS, _params.wrapT});
 }
