@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Driver.h"
+#include "ScopedEnv.h"
 #include "GalleryTestStage.h"
 #include "engine/2d/Label.h"
 #include "engine/base/RefPtr.h"
@@ -145,7 +148,9 @@ TEST_F(PictureDetailsTest, TheCloseButtonClosesTheContainer) {
     EXPECT_EQ(container->getParent(), nullptr);
 }
 
-// A pictures folder of the player's desktop and a gsettings that records what it was asked.
+// A pictures folder of the player's desktop, a GNOME session, and on a PATH of the test's own a
+// gsettings that records what it was asked and keeps what it is told (GNOME's background schema
+// only). No real tool, bus or desktop is reached.
 class WallpaperExportTest : public PictureDetailsTest {
 protected:
     void SetUp() override {
@@ -155,25 +160,43 @@ protected:
         fs::create_directories(root / "config");
         fs::create_directories(root / "Pictures");
         fs::create_directories(root / "bin");
+        const fs::path schema = root / "store" / "org.gnome.desktop.background";
+        fs::create_directories(schema);
+        for (const char* key : {"picture-uri", "picture-options"}) {
+            std::ofstream(schema / key) << "''\n";
+        }
         std::ofstream(root / "config" / "user-dirs.dirs")
             << "XDG_PICTURES_DIR=\"" << (root / "Pictures").string() << "\"\n";
-        const fs::path fake = root / "bin" / "gsettings";
-        std::ofstream(fake) << "#!/bin/sh\necho \"$@\" >> '" << (root / "gsettings.log").string() << "'\nexit 0\n";
-        fs::permissions(fake, fs::perms::owner_all);
-        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-        ::setenv("PATH", ((root / "bin").string() + ":" + savedPath).c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        writeGsettings("printf '%s\\n' \"$4\" > \"$dir/$3\"");
+        env.push_back(std::make_unique<testing::ScopedEnv>("PATH", (root / "bin").c_str()));
+        env.push_back(std::make_unique<testing::ScopedEnv>("XDG_CONFIG_HOME", (root / "config").c_str()));
+        env.push_back(std::make_unique<testing::ScopedEnv>("XDG_CURRENT_DESKTOP", "GNOME"));
+        env.push_back(std::make_unique<testing::ScopedEnv>(
+            "DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root / "no-bus").string()).c_str()));
     }
 
     void TearDown() override {
-        ::setenv("PATH", savedPath.c_str(), 1);
-        if (savedConfig.empty()) {
-            ::unsetenv("XDG_CONFIG_HOME");
-        } else {
-            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+        while (!env.empty()) {
+            env.pop_back();
         }
         PictureDetailsTest::TearDown();
+    }
+
+    // `set` is what the fake does with "gsettings set schema key value".
+    void writeGsettings(const std::string& set) {
+        const fs::path fake = root / "bin" / "gsettings";
+        std::ofstream(fake, std::ios::trunc)
+            << "#!/bin/sh\n"
+            << "echo \"$@\" >> '" << (root / "gsettings.log").string() << "'\n"
+            << "dir='" << (root / "store").string() << "'/\"$2\"\n"
+            << "[ -f \"$dir/$3\" ] || { echo \"No such key $3\" >&2; exit 1; }\n"
+            << "case \"$1\" in\n"
+            << "writable) echo true ;;\n"
+            << "get) while IFS= read -r l; do printf '%s\\n' \"$l\"; done < \"$dir/$3\" ;;\n"
+            << "set) " << set << " ;;\n"
+            << "*) exit 1 ;;\n"
+            << "esac\n";
+        fs::permissions(fake, fs::perms::owner_all);
     }
 
     std::string gsettingsLog() const {
@@ -182,8 +205,7 @@ protected:
     }
 
     fs::path root;
-    std::string savedPath;
-    std::string savedConfig;
+    std::vector<std::unique_ptr<testing::ScopedEnv>> env;
 };
 
 TEST_F(WallpaperExportTest, TheRenderedPictureIsWrittenCopiedAndSetAsTheWallpaper) {
@@ -225,6 +247,8 @@ TEST_F(WallpaperExportTest, TheRenderedPictureIsWrittenCopiedAndSetAsTheWallpape
     }
     EXPECT_NE(gsettingsLog().find("picture-uri"), std::string::npos);
     EXPECT_NE(gsettingsLog().find(copy.string()), std::string::npos);
+    // Taken by the desktop: no notice.
+    EXPECT_EQ(details->getChildByName("wallpaperNotice"), nullptr);
 
     // Again: the same file, overwritten.
     ASSERT_TRUE(details->setAsWallpaper());
@@ -232,8 +256,8 @@ TEST_F(WallpaperExportTest, TheRenderedPictureIsWrittenCopiedAndSetAsTheWallpape
 }
 
 TEST_F(WallpaperExportTest, ADesktopThatRefusesTheWallpaperIsToldToThePlayerInOneLine) {
-    // No desktop here accepts a setting: every gsettings call fails.
-    std::ofstream(root / "bin" / "gsettings", std::ios::trunc) << "#!/bin/sh\nexit 1\n";
+    // The desktop refuses every setting.
+    writeGsettings("echo 'The key is not writable' >&2; exit 1");
     gallerytest::picture("HarborDawn").state = 3;
     PictureDetails* details = open("HarborDawn");
     ASSERT_NE(details, nullptr);
@@ -256,6 +280,26 @@ TEST_F(WallpaperExportTest, ADesktopThatRefusesTheWallpaperIsToldToThePlayerInOn
     EXPECT_EQ(notices, 1);
     testing::Driver::get().stepFrames(7 * 60);
     EXPECT_EQ(details->getChildByName("wallpaperNotice"), nullptr);
+}
+
+TEST_F(WallpaperExportTest, UnderXfceGnomesInstalledSettingsAreLeftAloneAndThePlayerIsToldWhereThePictureIs) {
+    // GNOME's schemas are installed, as they often are, but Xfce never reads them; its own
+    // xfconf-query is not there.
+    testing::ScopedEnv xfce("XDG_CURRENT_DESKTOP", "XFCE");
+    gallerytest::picture("HarborDawn").state = 3;
+    PictureDetails* details = open("HarborDawn");
+    ASSERT_NE(details, nullptr);
+    details->showFinishedPicture();
+    ASSERT_TRUE(details->setAsWallpaper());
+    EXPECT_TRUE(gsettingsLog().empty()) << gsettingsLog();
+    const fs::path copy = root / "Pictures" / "Kestrova_HarborDawn.jpg";
+    EXPECT_TRUE(fs::exists(copy));
+    auto* notice = dynamic_cast<cocos2d::Label*>(details->getChildByName("wallpaperNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getString(),
+              "Your desktop did not take the wallpaper. The picture is saved at " + copy.string());
+    testing::Driver::get().stepFrames(10);
+    testing::Driver::get().saveScreenshot(testing::Driver::outputPath("PictureDetails_wallpaper_xfce.png"));
 }
 
 TEST_F(WallpaperExportTest, AMissingPictureFileWritesAndSetsNothing) {

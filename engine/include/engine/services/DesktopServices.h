@@ -19,11 +19,14 @@ public:
     // and '/' is written as %XX, so spaces, '#', '%', '?' and UTF-8 names survive.
     static std::string fileUri(const std::string& absolutePath);
 
-    // Offers the image, stretched, to every desktop found here (GNOME and its kin, Cinnamon and MATE
-    // through gsettings where their background schema is writable; KDE Plasma through
-    // plasma-apply-wallpaperimage). True when at least one accepted it. Otherwise one log line, on
-    // every call, tells the player that no desktop took it and where the picture is. An empty path
-    // or a missing file is refused with its own line.
+    // Sets the image, stretched, as the wallpaper of the desktop named by XDG_CURRENT_DESKTOP, in
+    // that desktop's own way: the GNOME family, Cinnamon and MATE through gsettings, KDE Plasma
+    // through its shell's scripting interface on the session bus, Xfce through xfconf-query. True
+    // only when that desktop took it: the tool succeeded and, where it can be read, the setting now
+    // names the image. Any other desktop, a missing or failing tool, or one that hangs past a few
+    // seconds (it is killed) gives false and one log line, on every call, saying why and where the
+    // picture is. An empty path or a missing file is refused with its own line. Blocks until the
+    // desktop's tools have answered.
     static bool setDesktopWallpaper(const std::string& imagePath);
 };
 

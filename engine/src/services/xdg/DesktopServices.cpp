@@ -1,16 +1,16 @@
 #include "engine/services/DesktopServices.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 #include "engine/base/Log.h"
+#include "services/xdg/CurrentDesktop.h"
+#include "services/xdg/GsettingsWallpaper.h"
+#include "services/xdg/PlasmaWallpaper.h"
+#include "services/xdg/WallpaperAttempt.h"
+#include "services/xdg/XfceWallpaper.h"
 
 namespace cocos2d {
 namespace {
@@ -46,130 +46,6 @@ std::string readUserDir(const std::string& file, const std::string& key) {
         return value;
     }
     return "";
-}
-
-bool onPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    if (!path) {
-        return false;
-    }
-    std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return false;
-}
-
-// Runs a program with arguments (never through a shell); true on exit status 0.
-bool runQuietly(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-        return false;
-    }
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDOUT_FILENO);
-            dup2(devNull, STDERR_FILENO);
-        }
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Runs a program with arguments (never through a shell) and gives what it printed on stdout, or
-// nullopt unless it exited with status 0.
-std::optional<std::string> runForOutput(const std::vector<std::string>& args) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return std::nullopt;
-    }
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        const int devNull = open("/dev/null", O_WRONLY);
-        if (devNull >= 0) {
-            dup2(devNull, STDERR_FILENO);
-        }
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t n = 0;
-    while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0) {
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    return output;
-}
-
-// A string in GVariant's text form, as gsettings reads and prints it.
-std::string gvariantString(const std::string& value) {
-    std::string quoted = "'";
-    for (const char c : value) {
-        if (c == '\\' || c == '\'') {
-            quoted.push_back('\\');
-        }
-        quoted.push_back(c);
-    }
-    quoted.push_back('\'');
-    return quoted;
-}
-
-// Sets a key and reads it back in a new process: without a session's settings store gsettings falls
-// back to a private in-memory one and still exits with 0, which no desktop ever sees.
-bool setAndConfirm(const std::string& schema, const std::string& key, const std::string& value) {
-    const std::string typed = gvariantString(value);
-    if (!runQuietly({"gsettings", "set", schema, key, typed})) {
-        return false;
-    }
-    const std::optional<std::string> stored = runForOutput({"gsettings", "get", schema, key});
-    if (!stored) {
-        return false;
-    }
-    std::string trimmed = *stored;
-    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' ')) {
-        trimmed.pop_back();
-    }
-    // A value holding a single quote comes back in double quotes.
-    const bool plain = value.find_first_of("\\\"") == std::string::npos;
-    return trimmed == typed || (plain && trimmed == "\"" + value + "\"");
 }
 
 }  // namespace
@@ -214,8 +90,8 @@ std::string DesktopServices::fileUri(const std::string& absolutePath) {
     uri.reserve(uri.size() + absolutePath.size() * 3);
     for (const char ch : absolutePath) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~' || c == '/';
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
         if (keep) {
             uri.push_back(ch);
         } else {
@@ -235,42 +111,34 @@ bool DesktopServices::setDesktopWallpaper(const std::string& imagePath) {
     }
     const std::string path = fs::absolute(imagePath, ec).lexically_normal().string();
     const std::string uri = fileUri(path);
-    bool accepted = false;
-
-    if (onPath("gsettings")) {
-        struct Schema {
-            const char* name;
-            const char* key;
-            bool takesUri;
-        };
-        constexpr Schema kSchemas[] = {
-            {"org.gnome.desktop.background", "picture-uri", true},
-            {"org.cinnamon.desktop.background", "picture-uri", true},
-            {"org.mate.background", "picture-filename", false},
-        };
-        for (const Schema& schema : kSchemas) {
-            // A schema that is not installed, or locked, is not writable: that desktop is not here.
-            if (!runQuietly({"gsettings", "writable", schema.name, schema.key})) {
-                continue;
-            }
-            const bool ok = setAndConfirm(schema.name, schema.key, schema.takesUri ? uri : path);
-            if (ok) {
-                runQuietly({"gsettings", "set", schema.name, "picture-options", "stretched"});
-                if (schema.takesUri) {
-                    // Newer GNOME reads a separate key in dark mode; set it too where it exists.
-                    runQuietly({"gsettings", "set", schema.name, "picture-uri-dark", gvariantString(uri)});
-                }
-            }
-            accepted = accepted || ok;
-        }
+    // Only the desktop that is running shows a wallpaper: another desktop's settings may well be
+    // installed (GNOME's schemas under Xfce) and take a value nobody ever reads.
+    const std::string desktop = xdg::currentDesktop();
+    const xdg::DesktopFamily family = xdg::desktopFamily(desktop);
+    xdg::WallpaperAttempt attempt;
+    switch (family) {
+        case xdg::DesktopFamily::Gnome:
+        case xdg::DesktopFamily::Cinnamon:
+        case xdg::DesktopFamily::Mate:
+            attempt = xdg::setGsettingsWallpaper(family, path, uri);
+            break;
+        case xdg::DesktopFamily::Plasma:
+            attempt = xdg::setPlasmaWallpaper(path, uri);
+            break;
+        case xdg::DesktopFamily::Xfce:
+            attempt = xdg::setXfceWallpaper(path);
+            break;
+        case xdg::DesktopFamily::Unknown:
+            attempt = xdg::WallpaperAttempt::refused(
+                desktop.empty() ? "no desktop named in XDG_CURRENT_DESKTOP"
+                                : "no known way to set the wallpaper of the desktop '" + desktop + "'");
+            break;
     }
-    if (onPath("plasma-apply-wallpaperimage") && runQuietly({"plasma-apply-wallpaperimage", path})) {
-        accepted = true;
+    if (!attempt.taken) {
+        log("DesktopServices: the desktop did not take the wallpaper (%s); the picture is saved as %s",
+            attempt.refusal.c_str(), path.c_str());
     }
-    if (!accepted) {
-        log("DesktopServices: no desktop accepted the wallpaper; the picture is saved as %s", path.c_str());
-    }
-    return accepted;
+    return attempt.taken;
 }
 
 }  // namespace cocos2d

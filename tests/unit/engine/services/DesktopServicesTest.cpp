@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using cocos2d::DesktopServices;
 
-// HOME, XDG_CONFIG_HOME and PATH pointed into a fresh folder for each test.
+// HOME and XDG_CONFIG_HOME pointed into a fresh folder for each test.
 class DesktopServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,7 +26,6 @@ protected:
         fs::create_directories(root / "home" / ".config");
         save("HOME");
         save("XDG_CONFIG_HOME");
-        save("PATH");
         setenv("HOME", (root / "home").c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
     }
@@ -143,82 +141,6 @@ TEST_F(DesktopServicesTest, TheFileAddressEscapesEverythingButUnreservedCharacte
     for (const Case& c : cases) {
         EXPECT_EQ(DesktopServices::fileUri(c.path), c.uri) << c.path;
     }
-}
-
-TEST_F(DesktopServicesTest, WithoutADesktopEachAttemptSaysSoInOneLineNamingThePicture) {
-    setenv("PATH", (root / "empty-bin").c_str(), 1);
-    const fs::path image = root / "wall.jpg";
-    std::ofstream(image) << "jpeg";
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](cocos2d::LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_FALSE(DesktopServices::setDesktopWallpaper(image.string()));
-    EXPECT_FALSE(DesktopServices::setDesktopWallpaper(image.string()));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "DesktopServices: no desktop accepted the wallpaper; the picture is saved as " +
-                            image.string());
-    EXPECT_EQ(lines[1], lines[0]);
-    lines.clear();
-    EXPECT_FALSE(DesktopServices::setDesktopWallpaper(""));
-    EXPECT_FALSE(DesktopServices::setDesktopWallpaper((root / "absent.jpg").string()));
-    EXPECT_EQ(lines.size(), 2u);
-}
-
-// The desktop's own settings tool, with GLib's key-file store in the test's folder standing in for
-// the session's: what the desktop would read is read back from there.
-class DesktopWallpaperSettingsTest : public DesktopServicesTest {
-protected:
-    void SetUp() override {
-        DesktopServicesTest::SetUp();
-        save("GSETTINGS_BACKEND");
-        if (std::system("gsettings writable org.gnome.desktop.background picture-uri >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "no gsettings with the GNOME background schema here";
-        }
-        setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    }
-
-    static std::string get(const std::string& key) {
-        const std::string command = "gsettings get org.gnome.desktop.background " + key + " 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[512];
-            while (std::fgets(buffer, sizeof(buffer), pipe) != nullptr) {
-                out += buffer;
-            }
-            ::pclose(pipe);
-        }
-        while (!out.empty() && out.back() == '\n') {
-            out.pop_back();
-        }
-        return out;
-    }
-};
-
-TEST_F(DesktopWallpaperSettingsTest, TheDesktopGetsTheEscapedAddressStretched) {
-    setenv("GSETTINGS_BACKEND", "keyfile", 1);
-    const fs::path folder = root / "My Pictures #2";
-    fs::create_directories(folder);
-    const fs::path image = folder / "Kestrova_HarborDawn.jpg";
-    std::ofstream(image) << "jpeg";
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](cocos2d::LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_TRUE(DesktopServices::setDesktopWallpaper(image.string()));
-    EXPECT_TRUE(lines.empty());
-    const std::string uri = DesktopServices::fileUri(image.string());
-    EXPECT_NE(uri.find("My%20Pictures%20%232/"), std::string::npos) << uri;
-    EXPECT_EQ(get("picture-uri"), "'" + uri + "'");
-    EXPECT_EQ(get("picture-options"), "'stretched'");
-}
-
-TEST_F(DesktopWallpaperSettingsTest, ASettingNoOtherProcessCanSeeIsNotTakenForAccepted) {
-    // Without a session's store gsettings keeps values in its own memory and still succeeds.
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    const fs::path image = root / "wall.jpg";
-    std::ofstream(image) << "jpeg";
-    std::vector<std::string> lines;
-    cocos2d::setLogSink([&](cocos2d::LogLevel, const std::string& line) { lines.push_back(line); });
-    EXPECT_FALSE(DesktopServices::setDesktopWallpaper(image.string()));
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("no desktop accepted the wallpaper"), std::string::npos) << lines[0];
 }
 
 }  // namespace
