@@ -33,7 +33,6 @@ using cocos2d::experimental::AudioState;
 class GameSoundFocusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         root = fs::temp_directory_path() / ("kestrova-sound-focus-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "data");

@@ -38,7 +38,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class GameSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        audiotest::useDummyDriver();
         audiotest::startDirector();
         cocos2d::FileUtils::getInstance()->setResourceRoot(_root.string() + "/");
         GameSound::destroyInstance();

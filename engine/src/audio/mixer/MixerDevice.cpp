@@ -3,11 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "audio/mixer/RandomStateShield.h"
 #include "engine/base/Log.h"
 
 namespace cocos2d::audio {
@@ -15,8 +16,15 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
-// About 23 ms at 44.1 kHz: short enough that a finish is heard and reported promptly.
+// About 23 ms at 44.1 kHz: the step at which a new sound starts mixing and a finish is reported.
 constexpr int kChunkFrames = 1024;
+// How much mixed sound a PulseAudio server is asked to hold ahead. SDL's PulseAudio driver asks for one
+// mix buffer only (23 ms), which a busy desktop's scheduler runs dry many times a minute, each time a
+// gap; the server's own players ask for seconds. 60 ms rides out most stalls, and an effect still
+// starts within about 60 ms of its call. libpulse reads this when the stream connects; a value the
+// user has set is kept.
+constexpr const char* kPulseQueueVariable = "PULSE_LATENCY_MSEC";
+constexpr const char* kPulseQueueMilliseconds = "60";
 constexpr double kPeakScale = 65536.0;
 
 void SDLCALL meterPostMix(void* device, Uint8* stream, int length) {
@@ -35,7 +43,8 @@ bool MixerDevice::open(std::string& error) {
     if (_open) {
         return true;
     }
-    const RandomStateShield shield;
+    // Set before SDL starts any audio thread; once it is there this changes nothing.
+    setenv(kPulseQueueVariable, kPulseQueueMilliseconds, 0);
     std::string defaultError;
     if (openWithDriver(nullptr, defaultError)) {
         return true;
@@ -102,7 +111,6 @@ void MixerDevice::close() {
     if (!_open) {
         return;
     }
-    const RandomStateShield shield;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     Mix_Quit();

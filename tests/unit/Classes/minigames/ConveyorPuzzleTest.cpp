@@ -49,10 +49,13 @@ protected:
         std::filesystem::create_directories(_levels.file("minigamelevels"));
         currentMinigameKind = 3;
         currentMinigameLevel = 0;
-        std::srand(5);
         _scene = cocos2d::Scene::create();
         director()->runWithScene(_scene);
         step(1);
+        // The sequence under test starts at the seed: the sound device opens first (its drivers may
+        // draw from rand() while they look for a server), then the game alone draws.
+        GameSound::getInstance().preloadEffect("Minigames/CP_conveyor");
+        std::srand(5);
     }
 
     void TearDown() override {

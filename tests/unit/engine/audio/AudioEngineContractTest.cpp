@@ -17,7 +17,6 @@ enum class Backend { Mixer, Silent };
 class AudioEngineContractTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override {
-        useDummyDriver();
         startDirector();
         if (GetParam() == Backend::Silent) {
             AudioEngine::openSilent();

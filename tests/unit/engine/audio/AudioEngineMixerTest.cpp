@@ -1,6 +1,7 @@
 // The SDL2_mixer backend on SDL's dummy driver: real decoding, real mixing in real time, real finish
 // hooks from the mixer's audio thread.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "AudioTestSupport.h"
+#include "ScopedEnv.h"
+#include "TestAudio.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -19,10 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 class AudioEngineMixerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        useDummyDriver();
-        startDirector();
-    }
+    void SetUp() override { startDirector(); }
     void TearDown() override { stopDirector(); }
 
     // Over 1 MiB, so it streams although it lasts only 1.5 s.
@@ -383,7 +383,7 @@ TEST_F(AudioEngineMixerTest, PlayOfAFileStillLoadingWaitsForIt) {
 }
 
 TEST_F(AudioEngineMixerTest, WithoutAUsableDeviceTheDummyDriverPlaysEverythingSilently) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const testing::ScopedEnv noDevice("SDL_AUDIODRIVER", "no-such-driver");
     const std::string path = writeWav(_dir.file("short.wav"), 0.2);
     LogCapture log;
     int calls = 0;
@@ -394,32 +394,40 @@ TEST_F(AudioEngineMixerTest, WithoutAUsableDeviceTheDummyDriverPlaysEverythingSi
     EXPECT_TRUE(pumpUntil("the sound's end", [&] { return calls == 1; }));
     EXPECT_EQ(log.countContaining("dummy driver"), 1);
     AudioEngine::end();
-    useDummyDriver();
 }
 
-// A seeded sequence must not depend on what the sound drivers draw while the device opens and closes:
-// the PulseAudio client draws from rand() a varying number of times while it looks for a server.
-TEST_F(AudioEngineMixerTest, OpeningAndClosingTheDeviceLeaveTheRandomSequenceWhereItWas) {
-    const auto draws = [] {
-        std::vector<int> values(16);
-        for (int& value : values) {
-            value = std::rand();
-        }
-        return values;
-    };
-    std::srand(5);
-    const std::vector<int> expected = draws();
+// No test plays through the developer's speakers or opens a stream on their sound server: the test
+// binary's main puts the process on SDL's dummy driver, which the engine then opens as its default
+// device, trying no other first.
+TEST_F(AudioEngineMixerTest, TestsPlayOnTheDummyDriverWhateverTheEnvironmentSaid) {
+    LogCapture log;
+    ASSERT_NE(AudioEngine::play2d(writeWav(_dir.file("silence.wav"), 0.05, 22050, 1, 0.0)),
+              AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_EQ(log.countContaining("no audio device"), 0) << "no other device was tried first";
+}
 
-    // The default device first, as the game opens it; a silent file in case it is a real one.
-    unsetenv("SDL_AUDIODRIVER");
-    const std::string path = writeWav(_dir.file("silence.wav"), 0.05, 22050, 1, 0.0);
-    std::srand(5);
-    ASSERT_NE(AudioEngine::play2d(path), AudioEngine::INVALID_AUDIO_ID);
-    EXPECT_EQ(draws(), expected) << "opening the device";
-    std::srand(5);
+// The one test that opens the default device, as the game does on a player's machine, and so only
+// where the environment allows a real device.
+TEST_F(AudioEngineMixerTest, TheDefaultDeviceOpensAndPlaysWhereThereIsOne) {
+    if (!testing::realAudioAllowed()) {
+        GTEST_SKIP() << "opens the default sound device; set " << testing::kRealAudioOptIn
+                     << "=1 where a test may use it";
+    }
+    const testing::ScopedEnv defaultDevice("SDL_AUDIODRIVER", nullptr);
+    // Silent: nothing is heard even when the default device is the user's speakers.
+    const std::string path = writeWav(_dir.file("silence.wav"), 0.2, 22050, 1, 0.0);
+    LogCapture log;
+    int calls = 0;
+    const int id = AudioEngine::play2d(path);
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
+    const char* driver = SDL_GetCurrentAudioDriver();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_STRNE(driver, "dummy");
+    EXPECT_EQ(log.countContaining("no audio device"), 0) << "the engine fell back to the dummy driver";
+    EXPECT_TRUE(pumpUntil("the sound's end on the default device", [&] { return calls == 1; }));
     AudioEngine::end();
-    EXPECT_EQ(draws(), expected) << "closing the device";
-    useDummyDriver();
 }
 
 TEST_F(AudioEngineMixerTest, SilentBackendKeepsIdsButKnowsNoLengthAndReportsNoEnd) {

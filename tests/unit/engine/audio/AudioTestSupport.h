@@ -1,8 +1,9 @@
 #pragma once
 
 // Sound files written at test time, log capture and the director's frames, for the audio tests.
-// They run the real mixer on SDL's dummy driver, which mixes in real time without a device, under a
-// real director over a windowless view, whose frames run the audio callbacks.
+// They run the real mixer on SDL's dummy driver (the test binary's main chooses it, TestAudio.h), which
+// mixes in real time without a device, under a real director over a windowless view, whose frames run
+// the audio callbacks.
 
 #include <dlfcn.h>
 #include <lame/lame.h>
@@ -34,10 +35,6 @@ namespace audiotest {
 
 using cocos2d::experimental::AudioEngine;
 using cocos2d::experimental::AudioState;
-
-inline void useDummyDriver() {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-}
 
 // A fresh director; the old one's teardown closes the sound.
 inline void startDirector() {
