@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
 
 #include "Constants.h"
@@ -35,6 +37,18 @@ constexpr int kKeyboardListenerPriority = 1;
 
 bool isAltKey(KeyCode keyCode) {
     return keyCode == KeyCode::KEY_ALT || keyCode == KeyCode::KEY_RIGHT_ALT;
+}
+
+// A start that opened no window tells the player why, not only the log: what the game needs and what
+// this computer offered.
+void tellWhyNoWindow() {
+    const cocos2d::GLViewImpl::CreationFailure& failure = cocos2d::GLViewImpl::getLastCreationFailure();
+    const std::string message = std::string(kWindowTitle) + " cannot start.\n\nIt needs " + failure.needed +
+                                ".\n\nThis computer offers " + failure.found +
+                                ".\n\nAn up-to-date graphics driver may help.";
+    cocos2d::log("AppDelegate: %s cannot start: it needs %s; this computer offers %s", kWindowTitle,
+                 failure.needed.c_str(), failure.found.c_str());
+    cocos2d::showMessageBox(std::string(kWindowTitle) + " cannot start", message);
 }
 
 }  // namespace
@@ -81,6 +95,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
                 kWindowTitle, cocos2d::Rect(0.0f, 0.0f, kDesignSize.width, kDesignSize.height), 1.0f);
         }
         if (view == nullptr) {
+            tellWhyNoWindow();
             return false;
         }
         director->setOpenGLView(view);

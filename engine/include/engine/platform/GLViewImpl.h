@@ -8,12 +8,20 @@
 namespace cocos2d {
 
 // The desktop view: an SDL2 window with an OpenGL 2.1 compatibility context (GLSL 1.20), GLEW
-// initialised. Creation failure gives null and one log line.
+// initialised. Creation failure gives null and one log line, and getLastCreationFailure says why.
 class GLViewImpl : public GLView {
 public:
+    // (ours) What a failed creation needed and what it found, in words for the player.
+    struct CreationFailure {
+        std::string needed;
+        std::string found;
+    };
+
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
     // Desktop full screen (no mode change) on the window's display.
     static GLViewImpl* createWithFullScreen(const std::string& viewName);
+    // (ours) Why the last creation gave null; empty fields until one has failed.
+    static const CreationFailure& getLastCreationFailure();
     ~GLViewImpl() override;
 
     bool isOpenGLReady() override;

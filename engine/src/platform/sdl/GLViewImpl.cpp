@@ -40,6 +40,31 @@ struct GLViewImpl::Backend {
 
 namespace {
 
+GLViewImpl::CreationFailure& lastFailure() {
+    static GLViewImpl::CreationFailure failure;
+    return failure;
+}
+
+void recordFailure(const std::string& needed, const std::string& found) {
+    lastFailure() = GLViewImpl::CreationFailure{needed, found};
+}
+
+// What the driver offers when asked for nothing in particular: for the player's message when the
+// context the renderer needs cannot be made.
+std::string offeredContext(SDL_Window* window) {
+    const std::string error = SDL_GetError();
+    SDL_GL_ResetAttributes();
+    SDL_GLContext plain = SDL_GL_CreateContext(window);
+    if (plain == nullptr) {
+        return "no OpenGL context at all (" + error + ")";
+    }
+    SDL_GL_MakeCurrent(window, plain);
+    const std::string found = gl::describeCurrentContext();
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(plain);
+    return found;
+}
+
 bool ensureVideo() {
     installTerminationSignalHandlers();
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -51,12 +76,17 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logAt(LogLevel::Error, "GLView: cannot initialise video: %s", SDL_GetError());
+        recordFailure("a screen to open a window on", std::string("none: ") + SDL_GetError());
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+const GLViewImpl::CreationFailure& GLViewImpl::getLastCreationFailure() {
+    return lastFailure();
+}
 
 GLViewImpl::GLViewImpl() : _backend(std::make_unique<Backend>()) {}
 
@@ -116,15 +146,21 @@ bool GLViewImpl::initWindow(const std::string& viewName, const Rect& rect, bool 
                                         height, flags);
     if (!_backend->window) {
         logAt(LogLevel::Error, "GLView: cannot create the window: %s", SDL_GetError());
+        recordFailure(gl::requiredContext(), std::string("no window for it: ") + SDL_GetError());
         return false;
     }
     _backend->context = SDL_GL_CreateContext(_backend->window);
     if (!_backend->context) {
         logAt(LogLevel::Error, "GLView: cannot create an OpenGL 2.1 context: %s", SDL_GetError());
+        const std::string offered = offeredContext(_backend->window);
+        logAt(LogLevel::Error, "GLView: the graphics driver offers %s", offered.c_str());
+        recordFailure(gl::requiredContext(), offered);
         return false;
     }
     SDL_GL_MakeCurrent(_backend->window, _backend->context);
-    if (!gl::initialise()) {
+    std::string refused;
+    if (!gl::initialise(&refused)) {
+        recordFailure(gl::requiredContext(), refused);
         return false;
     }
     // Images are decoded off the main thread, where no GL call may be made: the limit is kept there.
