@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(ro
     fs::create_directories(root / "data");
     _pid = ::fork();
     if (_pid == 0) {
+        // The game ends with the test, even one killed past its deadline.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             ::_exit(126);

@@ -1,12 +1,14 @@
 #include "OwnXServer.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,16 @@
 namespace testing {
 
 namespace {
+
+// The window that shows the window manager at work, and how long it waits for its frame before another
+// is tried.
+constexpr const char* kProbeTitle = "kestrova-window-manager-probe";
+constexpr std::chrono::seconds kProbeWait{5};
+
+// A helper process ends with the test that started it, even one killed past its deadline.
+void endWithTheTest() {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
 
 // Standard input and error of a helper process go nowhere: their chatter is not the test's output.
 void quietStandardStreams() {
@@ -56,6 +68,7 @@ std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWi
     const std::string fd = std::to_string(ready[1]);
     server->_serverPid = ::fork();
     if (server->_serverPid == 0) {
+        endWithTheTest();
         ::close(ready[0]);
         quietStandardStreams();
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
@@ -106,6 +119,7 @@ std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWi
 bool OwnXServer::startWindowManager(std::string& error) {
     _windowManagerPid = ::fork();
     if (_windowManagerPid == 0) {
+        endWithTheTest();
         quietStandardStreams();
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
         ::setenv("DISPLAY", _display.c_str(), 1);
@@ -116,19 +130,47 @@ bool OwnXServer::startWindowManager(std::string& error) {
         error = "cannot start openbox";
         return false;
     }
-    // Managing once it has announced itself on the root window.
+    // Managing once a window mapped now gets its frame: a window mapped while the manager still starts
+    // up may be lost to it and never be shown. A probe that is not framed soon is tried again.
     bool died = false;
+    const auto framed = [this] {
+        return run({"xprop", "-name", kProbeTitle, "_NET_FRAME_EXTENTS"}).find('=') != std::string::npos;
+    };
+    bool managing = false;
     pollUntil([&] {
-        died = died || stopped(_windowManagerPid);
-        return died || run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
-    });
-    if (died || run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos) {
-        error = "openbox did not come up (are the openbox and x11-utils packages installed?)";
-        if (died) {
-            _windowManagerPid = -1;
+        const pid_t probe = ::fork();
+        if (probe == 0) {
+            endWithTheTest();
+            quietStandardStreams();
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            ::setenv("DISPLAY", _display.c_str(), 1);
+            ::execlp("xmessage", "xmessage", "-title", kProbeTitle, "probe", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
+        bool probeEnded = false;
+        pollUntil(
+            [&] {
+                died = died || stopped(_windowManagerPid);
+                probeEnded = probeEnded || stopped(probe);
+                managing = !died && !probeEnded && framed();
+                return died || probeEnded || managing;
+            },
+            {}, kProbeWait);
+        if (!probeEnded) {
+            ::kill(probe, SIGTERM);
+            ::waitpid(probe, nullptr, 0);
+        }
+        return died || managing || probeEnded;
+    });
+    if (died) {
+        _windowManagerPid = -1;
+    }
+    if (!managing) {
+        error = "openbox does not manage windows (are the openbox and x11-utils packages installed?)";
         return false;
     }
+    // The probe's window is gone before the test maps its own.
+    pollUntil([&] { return !framed(); });
     return true;
 }
 
