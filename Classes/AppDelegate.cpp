@@ -15,7 +15,6 @@
 #include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
 
-#include "Constants.h"
 #include "DataPackReader.h"
 #include "DebugKeySequence.h"
 #include "GameSound.h"
@@ -37,6 +36,17 @@ constexpr int kKeyboardListenerPriority = 1;
 
 bool isAltKey(KeyCode keyCode) {
     return keyCode == KeyCode::KEY_ALT || keyCode == KeyCode::KEY_RIGHT_ALT;
+}
+
+// The view the profile asks for, as far as the screen allows: a window only where it fits.
+cocos2d::GLView* createView(bool fullscreen) {
+    const cocos2d::Size window =
+        fullscreen ? cocos2d::Size::ZERO : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableScreenArea());
+    if (window.width <= 0.0f || window.height <= 0.0f) {
+        return cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
+    }
+    return cocos2d::GLViewImpl::createWithRect(kWindowTitle, cocos2d::Rect(0.0f, 0.0f, window.width, window.height),
+                                               1.0f);
 }
 
 // A start that opened no window tells the player why, not only the log: what the game needs and what
@@ -87,13 +97,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Settings& settings = Settings::getInstance();
     if (director->getOpenGLView() == nullptr) {
-        cocos2d::GLView* view = nullptr;
-        if (settings.getCurrentUser().fullscreen) {
-            view = cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
-        } else {
-            view = cocos2d::GLViewImpl::createWithRect(
-                kWindowTitle, cocos2d::Rect(0.0f, 0.0f, kDesignSize.width, kDesignSize.height), 1.0f);
-        }
+        cocos2d::GLView* view = createView(settings.getCurrentUser().fullscreen);
         if (view == nullptr) {
             tellWhyNoWindow();
             return false;

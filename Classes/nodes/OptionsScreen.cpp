@@ -123,6 +123,17 @@ void OptionsScreen::initWithJson(const rapidjson::Value& element) {
 
     refresh();
     playAppear();
+    scheduleUpdate();
+}
+
+void OptionsScreen::update(float) {
+    // Alt+Enter switches the window while the panel is open: the tick follows.
+    if (_fullscreenCheckBox != nullptr) {
+        const bool fullscreen = Settings::getInstance().isFullscreen();
+        if (_fullscreenCheckBox->isSelected() != fullscreen) {
+            _fullscreenCheckBox->setSelected(fullscreen);
+        }
+    }
 }
 
 void OptionsScreen::refresh() {
@@ -137,7 +148,8 @@ void OptionsScreen::refresh() {
         _customCursorCheckBox->setSelected(profile.customCursor);
     }
     if (_fullscreenCheckBox != nullptr) {
-        _fullscreenCheckBox->setSelected(profile.fullscreen);
+        // What the window is, which the screen may have kept from what the profile asks.
+        _fullscreenCheckBox->setSelected(Settings::getInstance().isFullscreen());
     }
 }
 
@@ -183,7 +195,12 @@ void OptionsScreen::onSoundMinus() {
 }
 
 void OptionsScreen::onFullscreenChanged(cocos2d::Ref*, CheckBox::EventType eventType) {
-    Settings::getInstance().setFullscreen(eventType == CheckBox::EventType::SELECTED);
+    Settings& settings = Settings::getInstance();
+    settings.setFullscreen(eventType == CheckBox::EventType::SELECTED);
+    // A switch the screen refused leaves the window as it was, and the tick with it.
+    if (_fullscreenCheckBox != nullptr) {
+        _fullscreenCheckBox->setSelected(settings.isFullscreen());
+    }
 }
 
 void OptionsScreen::onCustomCursorChanged(cocos2d::Ref*, CheckBox::EventType eventType) {

@@ -21,6 +21,8 @@ public:
     ~OptionsScreen() override;
 
     void initWithJson(const rapidjson::Value& element) override;
+    // Keeps the full-screen tick on what the window is, however it was switched.
+    void update(float dt) override;
 
     // The level's layout: no profile chooser, credits and exit moved towards each other.
     void setInGameLayout();

@@ -130,7 +130,8 @@ TEST_F(OptionsScreenTest, ThePanelShowsTheProfilesOptionsAndGrowsIntoPlace) {
     EXPECT_NE(panel->getMusicFiller(), panel->getSoundFiller());
     EXPECT_NEAR(panel->getMusicFiller()->getPercentage(), 70.0f, 1e-3f);
     EXPECT_NEAR(panel->getSoundFiller()->getPercentage(), 20.0f, 1e-3f);
-    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+    // The tick shows what the window is: this view is a window, whatever the profile asks.
+    EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     EXPECT_FALSE(panel->getCustomCursorCheckBox()->isSelected());
     auto* fullscreenLabel = dynamic_cast<cocos2d::Label*>(child("full_sceen/label"));
     auto* cursorLabel = dynamic_cast<cocos2d::Label*>(child("custom_cursor/label"));
@@ -203,11 +204,17 @@ TEST_F(OptionsScreenTest, TheCheckBoxesSwitchTheCursorAndRecordTheFullScreenChoi
     EXPECT_TRUE(top->getCursorLayer()->isVisible());
     EXPECT_FALSE(view->isCursorVisible());
 
-    // Leaving full screen while the view is already a window only records the choice.
-    ASSERT_TRUE(profile().fullscreen);
+    // The tick switches the view and follows it: to full screen (offscreen, the driver's whole
+    // display) and back to the design-size window, the profile recording each switch.
     ASSERT_FALSE(Settings::getInstance().isFullscreen());
+    ASSERT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     const cocos2d::Size frame = view->getFrameSize();
     click("full_sceen/check_box_fullscreen");
+    EXPECT_TRUE(Settings::getInstance().isFullscreen());
+    EXPECT_TRUE(profile().fullscreen);
+    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+    click("full_sceen/check_box_fullscreen");
+    EXPECT_FALSE(Settings::getInstance().isFullscreen());
     EXPECT_FALSE(profile().fullscreen);
     EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     EXPECT_EQ(view->getFrameSize().width, frame.width);
