@@ -299,6 +299,33 @@ TEST_F(OptionsScreenTest, EveryControlStandsInsideThePanelsFrameInBothLayoutsAnd
     expectInsideTheFrame(chooser, "the player list");
 }
 
+// Without the player list the level's panel is shorter by that row: the buttons sit as close under the
+// cursor row as the player list does in the gallery, as far above the frame's bottom as there, and the
+// shorter panel, its close button on its corner, stays centred on the screen.
+TEST_F(OptionsScreenTest, TheLevelsOptionsLeaveNoGapWhereTheGallerysPlayerListStands) {
+    const auto box = [this](const char* name) { return testing::screenBox(child(name)); };
+    const cocos2d::Rect galleryArt = box("panel");
+    const float rowToList = box("custom_cursor").getMinY() - box("profiles").getMaxY();
+    const float buttonsToBottom = box("credits").getMinY() - galleryArt.getMinY();
+    const Vec2 closeFromCorner(box("CloseButton").getMidX() - galleryArt.getMaxX(),
+                               box("CloseButton").getMidY() - galleryArt.getMaxY());
+
+    panel->setInGameLayout();
+    driver().stepFrames(1);
+    const cocos2d::Rect art = box("panel");
+    EXPECT_NEAR(box("custom_cursor").getMinY() - box("credits").getMaxY(), rowToList, 0.5f);
+    EXPECT_NEAR(box("exit").getMinY(), box("credits").getMinY(), 0.5f);
+    EXPECT_NEAR(box("credits").getMinY() - art.getMinY(), buttonsToBottom, 0.5f);
+    EXPECT_LT(art.size.height, galleryArt.size.height);
+    EXPECT_NEAR(art.getMidY(), galleryArt.getMidY(), 0.5f);
+    EXPECT_NEAR(art.getMidX(), galleryArt.getMidX(), 0.5f);
+    EXPECT_NEAR(box("CloseButton").getMidX() - art.getMaxX(), closeFromCorner.x, 0.5f);
+    EXPECT_NEAR(box("CloseButton").getMidY() - art.getMaxY(), closeFromCorner.y, 0.5f);
+    // The art is the panel drawn for this height, not the gallery's squeezed.
+    EXPECT_FLOAT_EQ(child("panel")->getScaleY(), 1.0f);
+    driver().saveScreenshot(testing::Driver::outputPath("OptionsScreen_level_layout_closed_gap.png"));
+}
+
 TEST_F(OptionsScreenTest, CreditsReplaceTheGalleryButArePushedOverTheLevel) {
     Director* director = Director::getInstance();
     const ssize_t scenes = director->getSceneCount();
