@@ -40,13 +40,14 @@ bool isAltKey(KeyCode keyCode) {
 
 // The view the profile asks for, as far as the screen allows: a window only where it fits.
 cocos2d::GLView* createView(bool fullscreen) {
-    const cocos2d::Size window =
-        fullscreen ? cocos2d::Size::ZERO : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableScreenArea());
+    const cocos2d::Size window = fullscreen
+                                     ? cocos2d::Size::ZERO
+                                     : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableScreenArea());
     if (window.width <= 0.0f || window.height <= 0.0f) {
         return cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
     }
-    return cocos2d::GLViewImpl::createWithRect(kWindowTitle, cocos2d::Rect(0.0f, 0.0f, window.width, window.height),
-                                               1.0f);
+    return cocos2d::GLViewImpl::createWithRect(kWindowTitle,
+                                               cocos2d::Rect(0.0f, 0.0f, window.width, window.height), 1.0f);
 }
 
 // A start that opened no window tells the player why, not only the log: what the game needs and what

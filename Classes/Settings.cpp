@@ -282,8 +282,9 @@ bool Settings::setFullscreen(bool on) {
     } else {
         const cocos2d::Size window = windowSizeFor(view->getUsableWindowArea());
         if (window.width <= 0.0f || window.height <= 0.0f) {
-            cocos2d::log("Settings: the screen holds no window of at least half of %gx%g; the game stays full screen",
-                         kDesignSize.width, kDesignSize.height);
+            cocos2d::log(
+                "Settings: the screen holds no window of at least half of %gx%g; the game stays full screen",
+                kDesignSize.width, kDesignSize.height);
             return false;
         }
         view->exitFullscreen(static_cast<int>(window.width), static_cast<int>(window.height));

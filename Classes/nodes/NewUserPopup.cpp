@@ -44,7 +44,8 @@ size_t utf8PrefixBytes(const std::string& text, int count) {
 }
 
 bool isAltKey(cocos2d::EventKeyboard::KeyCode code) {
-    return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT || code == cocos2d::EventKeyboard::KeyCode::KEY_RIGHT_ALT;
+    return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT ||
+           code == cocos2d::EventKeyboard::KeyCode::KEY_RIGHT_ALT;
 }
 
 void playButtonSound() {

@@ -49,7 +49,8 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
     };
     const Case cases[] = {
         {"an OpenGL older than 2.1", "1.4", "this computer offers OpenGL 1.4"},
-        {"a core context without the compatibility functions", "3.3FC", "without the compatibility functions"},
+        {"a core context without the compatibility functions", "3.3FC",
+         "without the compatibility functions"},
     };
     std::string error;
     const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);

@@ -49,8 +49,8 @@ TEST_F(OwnDisplayTest, TheGameATestStartsNeverDrawsOnTheDisplayThatDisplayNames)
     {
         testing::GameProcess game(root);
         ASSERT_TRUE(game.waitForTheLoadingScreensEnd()) << game.log();
-        EXPECT_TRUE(screenIsEmpty(*desktop)) << "the game opened a window on DISPLAY's server: "
-                                             << childrenOfTheRoot(*desktop);
+        EXPECT_TRUE(screenIsEmpty(*desktop))
+            << "the game opened a window on DISPLAY's server: " << childrenOfTheRoot(*desktop);
         ::kill(game.pid(), SIGTERM);
         EXPECT_TRUE(game.waitForEnd());
     }
@@ -65,10 +65,11 @@ TEST_F(OwnDisplayTest, TheTestsOwnViewNeverOpensOnTheDisplayThatDisplayNames) {
         const testing::ScopedEnv display("DISPLAY", desktop->display().c_str());
         ASSERT_TRUE(driver.open());
         driver.stepFrames(2);
-        EXPECT_TRUE(screenIsEmpty(*desktop)) << "the test's view opened on DISPLAY's server: "
-                                             << childrenOfTheRoot(*desktop);
+        EXPECT_TRUE(screenIsEmpty(*desktop))
+            << "the test's view opened on DISPLAY's server: " << childrenOfTheRoot(*desktop);
         const char* now = std::getenv("DISPLAY");
-        EXPECT_TRUE(now == nullptr || desktop->display() != now) << "the test process still names the desktop";
+        EXPECT_TRUE(now == nullptr || desktop->display() != now)
+            << "the test process still names the desktop";
         driver.close();
     }
     ASSERT_TRUE(driver.open());

@@ -49,8 +49,9 @@ struct Placement {
 
     std::string describe() const {
         std::ostringstream text;
-        text << width << "x" << height << " at (" << x << ", " << y << ") with a frame of " << frameLeft << ", "
-             << frameRight << ", " << frameTop << ", " << frameBottom << " (left, right, top, bottom)";
+        text << width << "x" << height << " at (" << x << ", " << y << ") with a frame of " << frameLeft
+             << ", " << frameRight << ", " << frameTop << ", " << frameBottom
+             << " (left, right, top, bottom)";
         return text.str();
     }
 };
@@ -68,9 +69,9 @@ protected:
     void TearDown() override {
         if (HasFailure() && server) {
             server->run({"import", "-window", "root",
-                         testing::Driver::outputPath(std::string("WindowSizeRule_") +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                                     ".png")});
+                         testing::Driver::outputPath(
+                             std::string("WindowSizeRule_") +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png")});
         }
         Director::destroyInstance();
         app.reset();
@@ -144,7 +145,8 @@ protected:
                               p.x + p.width + p.frameRight <= server->width() &&
                               p.y + p.height + p.frameBottom <= server->height();
         const bool atTheAspect = std::abs(p.width * 810 - p.height * 1280) <= 1280;
-        const bool asLargeAsAllowed = (p.width == 1280 && p.height == 810) || outerWidth >= server->width() - 1 ||
+        const bool asLargeAsAllowed = (p.width == 1280 && p.height == 810) ||
+                                      outerWidth >= server->width() - 1 ||
                                       outerHeight >= server->height() - 1;
         const bool framed = !server->hasWindowManager() || p.frameTop > 0;
         return p.found && !coversTheScreen(p) && onScreen && atTheAspect && asLargeAsAllowed && framed;
@@ -230,7 +232,8 @@ TEST_F(WindowSizeRuleTest, OnA1366x768LaptopTheWindowFitsItsHeightWithTheTitleBa
     EXPECT_FALSE(ann().fullscreen);
     EXPECT_FALSE(Settings::getInstance().isFullscreen());
     EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected()) << "the tick shows a window";
-    server->run({"import", "-window", "root", testing::Driver::outputPath("WindowSizeRule_1366x768_window.png")});
+    server->run(
+        {"import", "-window", "root", testing::Driver::outputPath("WindowSizeRule_1366x768_window.png")});
 
     // The tick switches both ways.
     clickTheTick(panel);
@@ -268,7 +271,8 @@ TEST_F(WindowSizeRuleTest, OnA1024x768ScreenAltEnterGivesAWindowAsWideAsTheScree
     OptionsScreen* panel = openOptions();
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
-    server->run({"import", "-window", "root", testing::Driver::outputPath("WindowSizeRule_1024x768_window.png")});
+    server->run(
+        {"import", "-window", "root", testing::Driver::outputPath("WindowSizeRule_1024x768_window.png")});
 
     altEnter();
     waitForFullScreen();

@@ -52,7 +52,8 @@ void stop(pid_t& pid) {
 
 }  // namespace
 
-std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWindowManager, std::string& error) {
+std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWindowManager,
+                                              std::string& error) {
     std::unique_ptr<OwnXServer> server(new OwnXServer());
     server->_width = width;
     server->_height = height;

@@ -14,7 +14,8 @@ namespace testing {
 class OwnXServer {
 public:
     // Null, with the reason in `error`, when Xvfb (or openbox) is missing or does not come up.
-    static std::unique_ptr<OwnXServer> start(int width, int height, bool withWindowManager, std::string& error);
+    static std::unique_ptr<OwnXServer> start(int width, int height, bool withWindowManager,
+                                             std::string& error);
     ~OwnXServer();
     OwnXServer(const OwnXServer&) = delete;
     OwnXServer& operator=(const OwnXServer&) = delete;

@@ -74,7 +74,8 @@ void recordFailure(const std::string& needed, const std::string& found) {
 
 SDL_Rect usableBounds(int display) {
     SDL_Rect bounds{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 ||
+        bounds.h <= 0) {
         SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds);
     }
     return bounds;
@@ -439,7 +440,8 @@ void GLViewImpl::centreInUsableArea() {
     const int outerWidth = _backend->windowedWidth + _backend->frameLeft + _backend->frameRight;
     const int outerHeight = _backend->windowedHeight + _backend->frameTop + _backend->frameBottom;
     // SDL places the window's content; the frame goes around it.
-    SDL_SetWindowPosition(_backend->window, bounds.x + std::max(0, (bounds.w - outerWidth) / 2) + _backend->frameLeft,
+    SDL_SetWindowPosition(_backend->window,
+                          bounds.x + std::max(0, (bounds.w - outerWidth) / 2) + _backend->frameLeft,
                           bounds.y + std::max(0, (bounds.h - outerHeight) / 2) + _backend->frameTop);
 }
 
@@ -469,14 +471,16 @@ void GLViewImpl::keepPlacement() {
         const int oldTop = _backend->frameTop;
         const int oldLeft = _backend->frameLeft;
         refreshWindowFrame();
-        if (_backend->frameKnown && (!hadFrame || oldTop != _backend->frameTop || oldLeft != _backend->frameLeft)) {
+        if (_backend->frameKnown &&
+            (!hadFrame || oldTop != _backend->frameTop || oldLeft != _backend->frameLeft)) {
             // The frame came, or differs from the one the window was placed with: fit and centre again.
             const std::optional<Size> room = getUsableWindowArea();
             if (room && room->width > 0 && room->height > 0) {
                 const float scale = std::min({1.0f, room->width / static_cast<float>(_backend->windowedWidth),
                                               room->height / static_cast<float>(_backend->windowedHeight)});
                 if (scale < 1.0f) {
-                    _backend->windowedWidth = static_cast<int>(static_cast<float>(_backend->windowedWidth) * scale);
+                    _backend->windowedWidth =
+                        static_cast<int>(static_cast<float>(_backend->windowedWidth) * scale);
                     _backend->windowedHeight =
                         static_cast<int>(static_cast<float>(_backend->windowedHeight) * scale);
                     SDL_SetWindowSize(_backend->window, _backend->windowedWidth, _backend->windowedHeight);
