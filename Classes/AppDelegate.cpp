@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -11,9 +12,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/scene/Scene.h"
 
-#include "Constants.h"
 #include "DataPackReader.h"
 #include "DebugKeySequence.h"
 #include "GameSound.h"
@@ -35,6 +36,30 @@ constexpr int kKeyboardListenerPriority = 1;
 
 bool isAltKey(KeyCode keyCode) {
     return keyCode == KeyCode::KEY_ALT || keyCode == KeyCode::KEY_RIGHT_ALT;
+}
+
+// The view the profile asks for, as far as the screen allows: a window only where it fits.
+cocos2d::GLView* createView(bool fullscreen) {
+    const cocos2d::Size window = fullscreen
+                                     ? cocos2d::Size::ZERO
+                                     : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableScreenArea());
+    if (window.width <= 0.0f || window.height <= 0.0f) {
+        return cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
+    }
+    return cocos2d::GLViewImpl::createWithRect(kWindowTitle,
+                                               cocos2d::Rect(0.0f, 0.0f, window.width, window.height), 1.0f);
+}
+
+// A start that opened no window tells the player why, not only the log: what the game needs and what
+// this computer offered.
+void tellWhyNoWindow() {
+    const cocos2d::GLViewImpl::CreationFailure& failure = cocos2d::GLViewImpl::getLastCreationFailure();
+    const std::string message = std::string(kWindowTitle) + " cannot start.\n\nIt needs " + failure.needed +
+                                ".\n\nThis computer offers " + failure.found +
+                                ".\n\nAn up-to-date graphics driver may help.";
+    cocos2d::log("AppDelegate: %s cannot start: it needs %s; this computer offers %s", kWindowTitle,
+                 failure.needed.c_str(), failure.found.c_str());
+    cocos2d::showMessageBox(std::string(kWindowTitle) + " cannot start", message);
 }
 
 }  // namespace
@@ -73,14 +98,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     Settings& settings = Settings::getInstance();
     if (director->getOpenGLView() == nullptr) {
-        cocos2d::GLView* view = nullptr;
-        if (settings.getCurrentUser().fullscreen) {
-            view = cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
-        } else {
-            view = cocos2d::GLViewImpl::createWithRect(
-                kWindowTitle, cocos2d::Rect(0.0f, 0.0f, kDesignSize.width, kDesignSize.height), 1.0f);
-        }
+        cocos2d::GLView* view = createView(settings.getCurrentUser().fullscreen);
         if (view == nullptr) {
+            tellWhyNoWindow();
             return false;
         }
         director->setOpenGLView(view);

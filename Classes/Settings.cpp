@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/base/Director.h"
@@ -36,6 +37,9 @@ std::unique_ptr<Settings>& instanceSlot() {
 
 // Entries of each kind in a new profile's minigame order, kinds 0 to 4.
 constexpr std::array<int32_t, kMinigameKindCount> kMinigameOrderEntries = {8, 8, 8, 0, 50};
+
+// The smallest window worth giving, as a share of the design size: below it texts cannot be read.
+constexpr float kSmallestWindowScale = 0.5f;
 
 // The program's icon in the resource tree.
 constexpr const char* kWindowIconFile = "icon.png";
@@ -179,6 +183,7 @@ void Settings::applyProfileSettings() {
     setMusicVolume(profile.musicVolume);
     setSoundVolume(profile.soundVolume);
     setCustomCursorEnabled(profile.customCursor);
+    // The view was made as the profile and the screen allow; without one the choice is what there is.
     _fullscreen = getCurrentUser().fullscreen;
 }
 
@@ -240,31 +245,70 @@ void Settings::confirmExit() {
     });
 }
 
-bool Settings::setFullscreen(bool on) {
-    bool changed = false;
-    cocos2d::GLViewImpl* view = desktopView();
-    if (on != _fullscreen && view != nullptr) {
-        if (on) {
-            view->enterFullscreen();
-            applyDesignResolution(view);
-            changed = true;
-        } else if (view->getFullscreenHeight() >= static_cast<int>(kDesignSize.height) ||
-                   view->getFullscreenWidth() >= static_cast<int>(kDesignSize.width)) {
-            const cocos2d::Size design = view->getDesignResolutionSize();
-            view->setFrameSize(design.width, design.height);
-            view->exitFullscreen(static_cast<int>(kDesignSize.width), static_cast<int>(kDesignSize.height));
-            applyWindowIcon();
-            applyDesignResolution(view);
-            changed = true;
-        }
+cocos2d::Size Settings::windowSizeFor(const std::optional<cocos2d::Size>& room) {
+    if (!room) {
+        return kDesignSize;
     }
-    _fullscreen = on;
+    // Whole pixels, never more than the room nor the design size, the other side following the aspect.
+    cocos2d::Size window;
+    if (room->width * kDesignSize.height >= room->height * kDesignSize.width) {
+        window.height = std::min(kDesignSize.height, std::floor(room->height));
+        window.width = std::floor(window.height * kDesignSize.width / kDesignSize.height);
+    } else {
+        window.width = std::min(kDesignSize.width, std::floor(room->width));
+        window.height = std::floor(window.width * kDesignSize.height / kDesignSize.width);
+    }
+    if (window.width < kDesignSize.width * kSmallestWindowScale ||
+        window.height < kDesignSize.height * kSmallestWindowScale) {
+        return cocos2d::Size::ZERO;
+    }
+    return window;
+}
+
+bool Settings::setFullscreen(bool on) {
+    cocos2d::GLViewImpl* view = desktopView();
+    if (view == nullptr) {
+        _fullscreen = on;
+        getCurrentUser().fullscreen = on;
+        return false;
+    }
+    if (on == view->isFullscreen()) {
+        _fullscreen = on;
+        getCurrentUser().fullscreen = on;
+        return false;
+    }
+    if (on) {
+        view->enterFullscreen();
+    } else {
+        const cocos2d::Size window = windowSizeFor(view->getUsableWindowArea());
+        if (window.width <= 0.0f || window.height <= 0.0f) {
+            cocos2d::log(
+                "Settings: the screen holds no window of at least half of %gx%g; the game stays full screen",
+                kDesignSize.width, kDesignSize.height);
+            return false;
+        }
+        view->exitFullscreen(static_cast<int>(window.width), static_cast<int>(window.height));
+        applyWindowIcon();
+    }
+    applyDesignResolution(view);
+    // What the view now is: a switch the platform refused changes no choice.
+    _fullscreen = view->isFullscreen();
+    if (_fullscreen != on) {
+        return false;
+    }
     getCurrentUser().fullscreen = on;
-    return changed;
+    return true;
 }
 
 void Settings::toggleFullscreen() {
-    setFullscreen(!getCurrentUser().fullscreen);
+    setFullscreen(!isFullscreen());
+}
+
+bool Settings::isFullscreen() const {
+    if (cocos2d::GLViewImpl* view = desktopView()) {
+        return view->isFullscreen();
+    }
+    return _fullscreen;
 }
 
 void Settings::applyWindowIcon() {

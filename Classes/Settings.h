@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/math/Size.h"
 
 #include "MinigameLevel.h"
 #include "Profile.h"
@@ -91,18 +94,22 @@ public:
     // saves, leaves the TopLayer and ends the director.
     void confirmExit();
 
-    // Switches the view to full screen or to a 1280 x 810 window and records the choice in the
-    // service and the current profile; true when the view changed. Leaving full screen on a screen
-    // smaller than 1280 x 810 in both directions keeps the view full screen and records the choice
-    // all the same. Without a desktop view only the choice is recorded.
+    // Switches the view to full screen or to a window of windowSizeFor the screen and records the
+    // choice in the service and the current profile; true when the view changed. A window the screen
+    // cannot hold is refused: the view, the profile and the service stay as they were. Without a
+    // desktop view only the choice is recorded.
     bool setFullscreen(bool on);
+    // The window on a screen whose usable area (less the window manager's frame) is `room`: the design
+    // size where it fits, else the largest window of the design's aspect that fits; a zero size where
+    // even half the design size does not fit, and the game stays full screen. No room: no limit.
+    static cocos2d::Size windowSizeFor(const std::optional<cocos2d::Size>& room);
     // The design resolution 1280 x 810 with the whole design area shown: at launch, after a change of
     // full screen and when the window is resized.
     static void applyDesignResolution(cocos2d::GLView* view);
-    // Alt+Enter: the opposite of the current profile's choice.
+    // Alt+Enter: the opposite of what the view is.
     void toggleFullscreen();
-    // The full-screen state last applied.
-    bool isFullscreen() const { return _fullscreen; }
+    // Whether the view is full screen (without a desktop view: the choice last recorded).
+    bool isFullscreen() const;
     // Gives the desktop view the program's icon from the resource tree.
     void applyWindowIcon();
 

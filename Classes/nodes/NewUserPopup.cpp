@@ -43,6 +43,11 @@ size_t utf8PrefixBytes(const std::string& text, int count) {
     return i;
 }
 
+bool isAltKey(cocos2d::EventKeyboard::KeyCode code) {
+    return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT ||
+           code == cocos2d::EventKeyboard::KeyCode::KEY_RIGHT_ALT;
+}
+
 void playButtonSound() {
     GameSound::getInstance().playEffect("btnDown", false);
 }
@@ -97,9 +102,21 @@ void NewUserPopup::initWithJson(const rapidjson::Value& element) {
         no->addClickEventListener([this](cocos2d::Ref*) { onNo(); });
     }
 
+    // Enter confirms on its release; Alt+Enter is the game's full-screen key and only switches the
+    // window. So the release counts when this popup saw its Enter pressed without Alt.
     auto* keyboard = cocos2d::EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
+        if (isAltKey(code)) {
+            _altDown = true;
+        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER) {
+            _enterConfirms = !_altDown;
+        }
+    };
     keyboard->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER) {
+        if (isAltKey(code)) {
+            _altDown = false;
+        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER && _enterConfirms) {
+            _enterConfirms = false;
             onYes();
         }
     };

@@ -15,6 +15,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/ui/Widget.h"
 #include "nodes/ChooseUserScreen.h"
@@ -32,6 +33,8 @@ constexpr float kAppearSeconds = 0.15f;
 constexpr float kCheckBoxZoom = -0.1f;
 constexpr float kCreditsFadeSeconds = 0.5f;
 constexpr float kInGameShift = 84.0f;
+// The level's panel: the gallery's without the row of the player list button.
+constexpr const char* kLevelPanelFrame = "op_panel_level.png";
 
 cocos2d::ProgressTimer* fillerOf(cocos2d::Node* group) {
     cocos2d::Node* slider = group != nullptr ? group->getChildByName("slider") : nullptr;
@@ -123,6 +126,17 @@ void OptionsScreen::initWithJson(const rapidjson::Value& element) {
 
     refresh();
     playAppear();
+    scheduleUpdate();
+}
+
+void OptionsScreen::update(float) {
+    // Alt+Enter switches the window while the panel is open: the tick follows.
+    if (_fullscreenCheckBox != nullptr) {
+        const bool fullscreen = Settings::getInstance().isFullscreen();
+        if (_fullscreenCheckBox->isSelected() != fullscreen) {
+            _fullscreenCheckBox->setSelected(fullscreen);
+        }
+    }
 }
 
 void OptionsScreen::refresh() {
@@ -137,7 +151,8 @@ void OptionsScreen::refresh() {
         _customCursorCheckBox->setSelected(profile.customCursor);
     }
     if (_fullscreenCheckBox != nullptr) {
-        _fullscreenCheckBox->setSelected(profile.fullscreen);
+        // What the window is, which the screen may have kept from what the profile asks.
+        _fullscreenCheckBox->setSelected(Settings::getInstance().isFullscreen());
     }
 }
 
@@ -183,7 +198,12 @@ void OptionsScreen::onSoundMinus() {
 }
 
 void OptionsScreen::onFullscreenChanged(cocos2d::Ref*, CheckBox::EventType eventType) {
-    Settings::getInstance().setFullscreen(eventType == CheckBox::EventType::SELECTED);
+    Settings& settings = Settings::getInstance();
+    settings.setFullscreen(eventType == CheckBox::EventType::SELECTED);
+    // A switch the screen refused leaves the window as it was, and the tick with it.
+    if (_fullscreenCheckBox != nullptr) {
+        _fullscreenCheckBox->setSelected(settings.isFullscreen());
+    }
 }
 
 void OptionsScreen::onCustomCursorChanged(cocos2d::Ref*, CheckBox::EventType eventType) {
@@ -242,13 +262,32 @@ void OptionsScreen::setExitCallback(const std::function<void(cocos2d::Ref*)>& ca
 }
 
 void OptionsScreen::setInGameLayout() {
-    if (cocos2d::Node* profiles = getChildByName("profiles")) {
+    cocos2d::Node* profiles = getChildByName("profiles");
+    cocos2d::Node* credits = getChildByName("credits");
+    cocos2d::Node* exit = getChildByName("exit");
+    // The row the player list button stood in goes: the buttons below it move up into it, the panel
+    // loses its height, and the whole panel moves down by half of it to stay centred.
+    float row = 0.0f;
+    if (profiles != nullptr && credits != nullptr) {
+        row = profiles->getPositionY() - credits->getPositionY();
+    }
+    if (profiles != nullptr) {
         profiles->removeFromParent();
     }
-    if (cocos2d::Node* credits = getChildByName("credits")) {
-        credits->setPositionX(credits->getPositionX() + kInGameShift);
+    if (credits != nullptr) {
+        credits->setPosition(credits->getPositionX() + kInGameShift, credits->getPositionY() + row);
     }
-    if (cocos2d::Node* exit = getChildByName("exit")) {
-        exit->setPositionX(exit->getPositionX() - kInGameShift);
+    if (exit != nullptr) {
+        exit->setPosition(exit->getPositionX() - kInGameShift, exit->getPositionY() + row);
+    }
+    auto* art = dynamic_cast<cocos2d::Sprite*>(getChildByName("panel"));
+    if (row <= 0.0f || art == nullptr) {
+        return;
+    }
+    const float top = art->getPositionY() + art->getContentSize().height / 2.0f;
+    art->setSpriteFrame(kLevelPanelFrame);
+    art->setPositionY(top - art->getContentSize().height / 2.0f);
+    for (cocos2d::Node* part : getChildren()) {
+        part->setPositionY(part->getPositionY() - row / 2.0f);
     }
 }

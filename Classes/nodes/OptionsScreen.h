@@ -21,8 +21,11 @@ public:
     ~OptionsScreen() override;
 
     void initWithJson(const rapidjson::Value& element) override;
+    // Keeps the full-screen tick on what the window is, however it was switched.
+    void update(float dt) override;
 
-    // The level's layout: no profile chooser, credits and exit moved towards each other.
+    // The level's layout: no profile chooser; credits and exit move towards each other and up into its
+    // row, and the panel, shorter by that row, stays centred.
     void setInGameLayout();
     // Replaces what "exit" does (the level passes its own leave-level confirmation).
     void setExitCallback(const std::function<void(cocos2d::Ref*)>& callback);

@@ -57,14 +57,10 @@ TEST(AppFirstStartTest, WithoutSavesTheWindowOpensFullScreenAndAltEnterLeavesIt)
     driver.key(Key::KEY_KP_ENTER, false);
     driver.key(Key::KEY_ALT, false);
     driver.stepFrames(2);
+    // The driver's screen holds a window (offscreen has no edges, the fallback X server is 1920 x 1080);
+    // the window's size on screens of given sizes has tests of its own (WindowSizeRuleTest).
     EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);
-    const bool screenTakesAWindow = view->getFullscreenWidth() >= 1280 || view->getFullscreenHeight() >= 810;
-    EXPECT_EQ(view->isFullscreen(), !screenTakesAWindow)
-        << view->getFullscreenWidth() << " x " << view->getFullscreenHeight();
-    if (screenTakesAWindow) {
-        EXPECT_EQ(view->getFrameSize().width, 1280.0f);
-        EXPECT_EQ(view->getFrameSize().height, 810.0f);
-    }
+    EXPECT_FALSE(view->isFullscreen());
 
     Director::destroyInstance();
     app.reset();

@@ -207,16 +207,14 @@ TEST_F(AppStartTest, AltEnterSwitchesToFullScreenAndOutAsTheScreenAllows) {
     EXPECT_TRUE(view()->isFullscreen());
     EXPECT_EQ(view()->getDesignResolutionSize().width, 1280.0f);
 
+    // The driver's screen holds a window of the design size (offscreen has no edges, the fallback X
+    // server is 1920 x 1080); smaller screens have tests of their own (WindowSizeRuleTest).
     altEnter();
     EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);
     EXPECT_FALSE(Settings::getInstance().isFullscreen());
-    const bool screenTakesAWindow =
-        view()->getFullscreenWidth() >= 1280 || view()->getFullscreenHeight() >= 810;
-    EXPECT_EQ(view()->isFullscreen(), !screenTakesAWindow);
-    if (screenTakesAWindow) {
-        EXPECT_EQ(view()->getFrameSize().width, 1280.0f);
-        EXPECT_EQ(view()->getFrameSize().height, 810.0f);
-    }
+    EXPECT_FALSE(view()->isFullscreen());
+    EXPECT_EQ(view()->getFrameSize().width, 1280.0f);
+    EXPECT_EQ(view()->getFrameSize().height, 810.0f);
     EXPECT_EQ(view()->getResolutionPolicy(), cocos2d::ResolutionPolicy::SHOW_ALL);
 }
 

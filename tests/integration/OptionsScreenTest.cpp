@@ -130,7 +130,8 @@ TEST_F(OptionsScreenTest, ThePanelShowsTheProfilesOptionsAndGrowsIntoPlace) {
     EXPECT_NE(panel->getMusicFiller(), panel->getSoundFiller());
     EXPECT_NEAR(panel->getMusicFiller()->getPercentage(), 70.0f, 1e-3f);
     EXPECT_NEAR(panel->getSoundFiller()->getPercentage(), 20.0f, 1e-3f);
-    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+    // The tick shows what the window is: this view is a window, whatever the profile asks.
+    EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     EXPECT_FALSE(panel->getCustomCursorCheckBox()->isSelected());
     auto* fullscreenLabel = dynamic_cast<cocos2d::Label*>(child("full_sceen/label"));
     auto* cursorLabel = dynamic_cast<cocos2d::Label*>(child("custom_cursor/label"));
@@ -203,11 +204,17 @@ TEST_F(OptionsScreenTest, TheCheckBoxesSwitchTheCursorAndRecordTheFullScreenChoi
     EXPECT_TRUE(top->getCursorLayer()->isVisible());
     EXPECT_FALSE(view->isCursorVisible());
 
-    // Leaving full screen while the view is already a window only records the choice.
-    ASSERT_TRUE(profile().fullscreen);
+    // The tick switches the view and follows it: to full screen (offscreen, the driver's whole
+    // display) and back to the design-size window, the profile recording each switch.
     ASSERT_FALSE(Settings::getInstance().isFullscreen());
+    ASSERT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     const cocos2d::Size frame = view->getFrameSize();
     click("full_sceen/check_box_fullscreen");
+    EXPECT_TRUE(Settings::getInstance().isFullscreen());
+    EXPECT_TRUE(profile().fullscreen);
+    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+    click("full_sceen/check_box_fullscreen");
+    EXPECT_FALSE(Settings::getInstance().isFullscreen());
     EXPECT_FALSE(profile().fullscreen);
     EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     EXPECT_EQ(view->getFrameSize().width, frame.width);
@@ -290,6 +297,33 @@ TEST_F(OptionsScreenTest, EveryControlStandsInsideThePanelsFrameInBothLayoutsAnd
     panel->setVisible(false);
     driver().stepFrames(2);
     expectInsideTheFrame(chooser, "the player list");
+}
+
+// Without the player list the level's panel is shorter by that row: the buttons sit as close under the
+// cursor row as the player list does in the gallery, as far above the frame's bottom as there, and the
+// shorter panel, its close button on its corner, stays centred on the screen.
+TEST_F(OptionsScreenTest, TheLevelsOptionsLeaveNoGapWhereTheGallerysPlayerListStands) {
+    const auto box = [this](const char* name) { return testing::screenBox(child(name)); };
+    const cocos2d::Rect galleryArt = box("panel");
+    const float rowToList = box("custom_cursor").getMinY() - box("profiles").getMaxY();
+    const float buttonsToBottom = box("credits").getMinY() - galleryArt.getMinY();
+    const Vec2 closeFromCorner(box("CloseButton").getMidX() - galleryArt.getMaxX(),
+                               box("CloseButton").getMidY() - galleryArt.getMaxY());
+
+    panel->setInGameLayout();
+    driver().stepFrames(1);
+    const cocos2d::Rect art = box("panel");
+    EXPECT_NEAR(box("custom_cursor").getMinY() - box("credits").getMaxY(), rowToList, 0.5f);
+    EXPECT_NEAR(box("exit").getMinY(), box("credits").getMinY(), 0.5f);
+    EXPECT_NEAR(box("credits").getMinY() - art.getMinY(), buttonsToBottom, 0.5f);
+    EXPECT_LT(art.size.height, galleryArt.size.height);
+    EXPECT_NEAR(art.getMidY(), galleryArt.getMidY(), 0.5f);
+    EXPECT_NEAR(art.getMidX(), galleryArt.getMidX(), 0.5f);
+    EXPECT_NEAR(box("CloseButton").getMidX() - art.getMaxX(), closeFromCorner.x, 0.5f);
+    EXPECT_NEAR(box("CloseButton").getMidY() - art.getMaxY(), closeFromCorner.y, 0.5f);
+    // The art is the panel drawn for this height, not the gallery's squeezed.
+    EXPECT_FLOAT_EQ(child("panel")->getScaleY(), 1.0f);
+    driver().saveScreenshot(testing::Driver::outputPath("OptionsScreen_level_layout_closed_gap.png"));
 }
 
 TEST_F(OptionsScreenTest, CreditsReplaceTheGalleryButArePushedOverTheLevel) {

@@ -2,16 +2,12 @@
 
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "OwnXServer.h"
 #include "TestHome.h"
-#include "WaitFor.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -33,12 +29,26 @@ constexpr float kFrame = 1.0f / 60.0f;
 #define KESTROVA_TEST_OUTPUT_ROOT "test-output"
 #endif
 
+// The screen of the fallback X server: room for the design size in a window.
+constexpr int kFallbackScreenWidth = 1920;
+constexpr int kFallbackScreenHeight = 1080;
+
+// Nothing in a test process may reach the display or compositor the developer works on: SDL, Mesa and
+// every child the test starts learn of a display only from the test itself.
+void forgetTheUsersDisplay() {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+}
+
 }  // namespace
 
 Driver& Driver::get() {
     static Driver driver;
     return driver;
 }
+
+Driver::Driver() = default;
+Driver::~Driver() = default;
 
 GLViewImpl* Driver::view() const {
     return dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
@@ -54,12 +64,21 @@ bool Driver::open(int width, int height) {
     }
     // Audio, when someone opens it, goes to SDL's dummy driver.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    forgetTheUsersDisplay();
     if (openWith("offscreen", width, height)) {
         return true;
     }
     if (!ensureXServer()) {
         return false;
     }
+    return openWith("x11", width, height);
+}
+
+bool Driver::openOn(const OwnXServer& server, int width, int height) {
+    close();
+    forgetTheUsersDisplay();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("DISPLAY", server.display().c_str(), 1);
     return openWith("x11", width, height);
 }
 
@@ -84,52 +103,19 @@ bool Driver::openWith(const std::string& videoDriver, int width, int height) {
 }
 
 bool Driver::ensureXServer() {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display) {
-        return true;
+    std::string error;
+    _xServer = OwnXServer::start(kFallbackScreenWidth, kFallbackScreenHeight, false, error);
+    if (!_xServer) {
+        cocos2d::log("Driver: no X server of the test's own: %s", error.c_str());
+        return false;
     }
-    for (int n = 90; n < 140; ++n) {
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) {
-            continue;
-        }
-        const std::string name = ":" + std::to_string(n);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (pid < 0) {
-            return false;
-        }
-        // Until its socket is there, or it died (the number was taken after all: try the next one).
-        bool died = false;
-        pollUntil([&] {
-            died = died || waitpid(pid, nullptr, WNOHANG) == pid;
-            return died || std::filesystem::exists(socket);
-        });
-        if (!died && std::filesystem::exists(socket)) {
-            _xServerPid = pid;
-            setenv("DISPLAY", name.c_str(), 1);
-            return true;
-        }
-        if (!died) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    return false;
+    setenv("DISPLAY", _xServer->display().c_str(), 1);
+    return true;
 }
 
 void Driver::stopXServer() {
-    if (_xServerPid > 0) {
-        kill(_xServerPid, SIGTERM);
-        waitpid(_xServerPid, nullptr, 0);
-        _xServerPid = -1;
-        unsetenv("DISPLAY");
-    }
+    unsetenv("DISPLAY");
+    _xServer.reset();
 }
 
 void Driver::close() {

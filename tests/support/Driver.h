@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,21 @@ class GLViewImpl;
 
 namespace testing {
 
+class OwnXServer;
+
 // Drives the real engine in a test: one GL view per test binary (SDL's offscreen driver with Mesa EGL
-// first, Xvfb and X11 as the fallback), frames stepped with dt exactly 1/60 and no sleeping, input and
-// window events pushed as SDL events where real ones enter.
+// first, an Xvfb of the test's own as the fallback; never the display that DISPLAY names), frames
+// stepped with dt exactly 1/60 and no sleeping, input and window events pushed as SDL events where real
+// ones enter.
 class Driver {
 public:
     static Driver& get();
 
     // Opens the view (design resolution 1280 x 810, SHOW_ALL) and hands it to the director.
     bool open(int width = 1280, int height = 810);
+    // Closes what is open and opens the view again on a real X server of the test's own (a test of a
+    // screen of a given size or with a window manager); it stays there until close.
+    bool openOn(const OwnXServer& server, int width = 1280, int height = 810);
     void close();
     bool isOpen() const;
     // "offscreen" or "x11".
@@ -76,8 +83,10 @@ public:
     // output folder would race. Removed at exit.
     static std::string scratchPath(const std::string& fileName);
 
+    ~Driver();
+
 private:
-    Driver() = default;
+    Driver();
     bool openWith(const std::string& videoDriver, int width, int height);
     bool ensureXServer();
     void pushMouseButton(const cocos2d::Vec2& designPoint, bool down);
@@ -87,7 +96,7 @@ private:
     void stopXServer();
 
     std::string _videoDriver;
-    int _xServerPid = -1;
+    std::unique_ptr<OwnXServer> _xServer;
     bool _leftHeld = false;
     std::vector<std::string> _log;
 };

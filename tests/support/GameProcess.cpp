@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,21 +31,36 @@ std::string readText(const fs::path& path) {
 
 }  // namespace
 
-GameProcess::GameProcess(const fs::path& root, rlim_t fileSizeLimit) : _log(root / "game.log") {
+GameProcess::GameProcess(const fs::path& root, rlim_t fileSizeLimit)
+    : GameProcess(root, Options{fileSizeLimit, {}, {}}) {}
+
+GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(root / "game.log") {
     fs::create_directories(root / "home");
     fs::create_directories(root / "data");
     _pid = ::fork();
     if (_pid == 0) {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        if (fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+        // The game ends with the test, even one killed past its deadline.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+        if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             ::_exit(126);
         }
         ::setenv("HOME", (root / "home").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        const char* display = std::getenv("DISPLAY");
-        ::setenv("SDL_VIDEODRIVER", display && *display ? "x11" : "offscreen", 1);
+        // Whatever display the developer works on, the game sees only the one the test gives it.
+        ::unsetenv("WAYLAND_DISPLAY");
+        if (options.display.empty()) {
+            ::unsetenv("DISPLAY");
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        } else {
+            ::setenv("DISPLAY", options.display.c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        }
+        for (const auto& [name, value] : options.environment) {
+            ::setenv(name.c_str(), value.c_str(), 1);
+        }
         const int log = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);

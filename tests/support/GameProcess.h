@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/types.h>
@@ -10,12 +12,21 @@ namespace testing {
 
 // The game binary as scripts/run.sh starts it: no arguments, its own resource tree, a home and an XDG
 // data folder of its own under `root` (root/home, root/data), its output in root/game.log and root as
-// its current folder. SDL draws offscreen, or on the X server named by DISPLAY when there is one. The
-// process is killed, if it still runs, when this ends.
+// its current folder. SDL draws offscreen, or on the X server of the test's own that the options name;
+// never on the display that DISPLAY names. The process is killed, if it still runs, when this ends.
 class GameProcess {
 public:
-    // fileSizeLimit, when not 0, is the largest file in bytes the game may write, as `ulimit -f` sets it.
+    struct Options {
+        // fileSizeLimit, when not 0, is the largest file in bytes the game may write, as `ulimit -f` sets it.
+        rlim_t fileSizeLimit = 0;
+        // ":N" of an X server of the test's own (OwnXServer) to draw on; empty: offscreen.
+        std::string display;
+        // More variables for the game's environment (MESA_GL_VERSION_OVERRIDE, for example).
+        std::vector<std::pair<std::string, std::string>> environment;
+    };
+
     explicit GameProcess(const std::filesystem::path& root, rlim_t fileSizeLimit = 0);
+    GameProcess(const std::filesystem::path& root, const Options& options);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;

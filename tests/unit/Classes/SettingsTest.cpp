@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,39 @@ TEST_F(SettingsTest, FullScreenChoicesAreRecordedInTheServiceAndTheProfile) {
     EXPECT_FALSE(settings().isFullscreen());
     EXPECT_FALSE(settings().setFullscreen(true));  // no view changed
     EXPECT_TRUE(ann.fullscreen);
+}
+
+// The window for a screen's room: the design size where it fits, else the largest window of the
+// design's aspect inside the room, none below half the design size.
+TEST_F(SettingsTest, AWindowIsGivenOnlyAtASizeTheScreenHolds) {
+    struct Case {
+        const char* screen;
+        std::optional<cocos2d::Size> room;
+        cocos2d::Size window;
+    };
+    const Case cases[] = {
+        {"no screen to hang off (offscreen)", std::nullopt, {1280, 810}},
+        {"1920 x 1080 with a panel", cocos2d::Size(1918, 1020), {1280, 810}},
+        {"exactly the design size", cocos2d::Size(1280, 810), {1280, 810}},
+        {"1366 x 768 less a frame of 2 x 25", cocos2d::Size(1364, 743), {1174, 743}},
+        {"1024 x 768 less a frame of 2 x 25", cocos2d::Size(1022, 743), {1022, 646}},
+        {"1024 x 768 without a frame", cocos2d::Size(1024, 768), {1024, 648}},
+        {"1280 x 800", cocos2d::Size(1278, 775), {1224, 775}},
+        {"room for exactly half", cocos2d::Size(640, 405), {640, 405}},
+        {"a tall narrow room", cocos2d::Size(700, 1000), {700, 442}},
+        {"too low for half", cocos2d::Size(1000, 404), {0, 0}},
+        {"too narrow for half", cocos2d::Size(639, 600), {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        const cocos2d::Size window = Settings::windowSizeFor(c.room);
+        EXPECT_EQ(window.width, c.window.width);
+        EXPECT_EQ(window.height, c.window.height);
+        if (c.room && window.width > 0) {
+            EXPECT_LE(window.width, c.room->width);
+            EXPECT_LE(window.height, c.room->height);
+        }
+    }
 }
 
 // A windowed player hands over to a new one made from the chooser: the new player's full-screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/GLView.h"
@@ -8,12 +9,29 @@
 namespace cocos2d {
 
 // The desktop view: an SDL2 window with an OpenGL 2.1 compatibility context (GLSL 1.20), GLEW
-// initialised. Creation failure gives null and one log line.
+// initialised. Creation failure gives null and one log line, and getLastCreationFailure says why.
+//
+// Where a window manager frames the window, the frame is learnt once the manager reports it (a moment
+// after the window appears or leaves full screen); a window this view sized that then hangs off its
+// display's usable area is shrunk at its aspect and centred again. Where nothing makes the window full
+// screen (no window manager), the view covers the display with a borderless window itself.
 class GLViewImpl : public GLView {
 public:
+    // (ours) What a failed creation needed and what it found, in words for the player.
+    struct CreationFailure {
+        std::string needed;
+        std::string found;
+    };
+
+    // A window of rect's size (times the zoom), centred in its display's usable area.
     static GLViewImpl* createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor = 1.0f);
     // Desktop full screen (no mode change) on the window's display.
     static GLViewImpl* createWithFullScreen(const std::string& viewName);
+    // (ours) Why the last creation gave null; empty fields until one has failed.
+    static const CreationFailure& getLastCreationFailure();
+    // (ours) The usable area (without panels and docks) of the first display, in window units (pixels
+    // on X11). Nothing where the video driver has no screen (offscreen): a window there may be any size.
+    static std::optional<Size> getUsableScreenArea();
     ~GLViewImpl() override;
 
     bool isOpenGLReady() override;
@@ -29,12 +47,16 @@ public:
     bool isClosePending() const;
 
     void enterFullscreen();
-    // A window of that size, centred on its display.
+    // A window of that size, centred in its display's usable area with the window manager's frame.
     void exitFullscreen(int width, int height);
     bool isFullscreen() const;
     // The desktop mode of the window's display.
     int getFullscreenWidth();
     int getFullscreenHeight();
+    // (ours) The largest window that fits its display's usable area together with the frame the window
+    // manager puts around this window (as far as the manager has reported it), in window units. Nothing
+    // where the video driver has no screen.
+    std::optional<Size> getUsableWindowArea();
 
     // (ours) The window icon, from an image of the resource tree.
     void setIcon(const std::string& imagePath);
@@ -65,6 +87,13 @@ private:
     // Drawable pixels per window unit, as SDL reports both (HiDPI).
     float windowToPixelRatioX() const;
     float windowToPixelRatioY() const;
+    // After events are polled: learns the window manager's frame and keeps the window as asked (see the
+    // class comment).
+    void keepPlacement();
+    void refreshWindowFrame();
+    // The window at its windowed size, centred in its display's usable area with its frame.
+    void centreInUsableArea();
+    void coverDisplayByHand();
 
     std::unique_ptr<Backend> _backend;
 };

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <new>
 #include <string>
 #include <vector>
@@ -12,17 +14,33 @@
 #include "platform/sdl/EventPump.h"
 #include "platform/sdl/TerminationSignals.h"
 #include "platform/sdl/ImageCodec.h"
+#include "platform/sdl/VideoDriver.h"
 #include "renderer/gl/Drawable.h"
 #include "renderer/gl/GLContext.h"
 
 namespace cocos2d {
 
 struct GLViewImpl::Backend {
+    using Clock = std::chrono::steady_clock;
+
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool fullscreen = false;
     int windowedWidth = 1280;
     int windowedHeight = 810;
+    // The window manager's frame around the window, in window units, once it has reported one.
+    int frameTop = 0;
+    int frameLeft = 0;
+    int frameBottom = 0;
+    int frameRight = 0;
+    bool frameKnown = false;
+    // A window this view sized, waiting for the manager to report its frame.
+    bool fitPending = false;
+    // Full screen asked for, not yet seen covering the display.
+    bool coverPending = false;
+    Clock::time_point requestedAt;
+    // Full screen made by this view: a borderless window over the whole display.
+    bool coveredByHand = false;
     bool textInput = false;
     bool present = true;
     std::string iconPath;
@@ -40,6 +58,45 @@ struct GLViewImpl::Backend {
 
 namespace {
 
+// How long the window manager gets to report the frame of a window, and to make a window full screen,
+// before the view stops waiting (no manager, or one that draws no frame) or covers the display itself.
+constexpr std::chrono::seconds kFrameReportWait{5};
+constexpr std::chrono::seconds kFullscreenWait{2};
+
+GLViewImpl::CreationFailure& lastFailure() {
+    static GLViewImpl::CreationFailure failure;
+    return failure;
+}
+
+void recordFailure(const std::string& needed, const std::string& found) {
+    lastFailure() = GLViewImpl::CreationFailure{needed, found};
+}
+
+SDL_Rect usableBounds(int display) {
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 ||
+        bounds.h <= 0) {
+        SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds);
+    }
+    return bounds;
+}
+
+// What the driver offers when asked for nothing in particular: for the player's message when the
+// context the renderer needs cannot be made.
+std::string offeredContext(SDL_Window* window) {
+    const std::string error = SDL_GetError();
+    SDL_GL_ResetAttributes();
+    SDL_GLContext plain = SDL_GL_CreateContext(window);
+    if (plain == nullptr) {
+        return "no OpenGL context at all (" + error + ")";
+    }
+    SDL_GL_MakeCurrent(window, plain);
+    const std::string found = gl::describeCurrentContext();
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(plain);
+    return found;
+}
+
 bool ensureVideo() {
     installTerminationSignalHandlers();
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
@@ -51,12 +108,25 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logAt(LogLevel::Error, "GLView: cannot initialise video: %s", SDL_GetError());
+        recordFailure("a screen to open a window on", std::string("none: ") + SDL_GetError());
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+const GLViewImpl::CreationFailure& GLViewImpl::getLastCreationFailure() {
+    return lastFailure();
+}
+
+std::optional<Size> GLViewImpl::getUsableScreenArea() {
+    if (!ensureVideo() || !videoDriverHasScreen()) {
+        return std::nullopt;
+    }
+    const SDL_Rect bounds = usableBounds(0);
+    return Size(static_cast<float>(bounds.w), static_cast<float>(bounds.h));
+}
 
 GLViewImpl::GLViewImpl() : _backend(std::make_unique<Backend>()) {}
 
@@ -116,15 +186,21 @@ bool GLViewImpl::initWindow(const std::string& viewName, const Rect& rect, bool 
                                         height, flags);
     if (!_backend->window) {
         logAt(LogLevel::Error, "GLView: cannot create the window: %s", SDL_GetError());
+        recordFailure(gl::requiredContext(), std::string("no window for it: ") + SDL_GetError());
         return false;
     }
     _backend->context = SDL_GL_CreateContext(_backend->window);
     if (!_backend->context) {
         logAt(LogLevel::Error, "GLView: cannot create an OpenGL 2.1 context: %s", SDL_GetError());
+        const std::string offered = offeredContext(_backend->window);
+        logAt(LogLevel::Error, "GLView: the graphics driver offers %s", offered.c_str());
+        recordFailure(gl::requiredContext(), offered);
         return false;
     }
     SDL_GL_MakeCurrent(_backend->window, _backend->context);
-    if (!gl::initialise()) {
+    std::string refused;
+    if (!gl::initialise(&refused)) {
+        recordFailure(gl::requiredContext(), refused);
         return false;
     }
     // Images are decoded off the main thread, where no GL call may be made: the limit is kept there.
@@ -136,6 +212,14 @@ bool GLViewImpl::initWindow(const std::string& viewName, const Rect& rect, bool 
     _backend->pump->setFocused(true);
     // Text input starts off; a text field turns it on while attached.
     SDL_StopTextInput();
+    if (videoDriverHasScreen()) {
+        _backend->requestedAt = Backend::Clock::now();
+        _backend->coverPending = fullscreen;
+        if (!fullscreen) {
+            centreInUsableArea();
+            _backend->fitPending = true;
+        }
+    }
     refreshFrameSize();
     return true;
 }
@@ -283,17 +367,26 @@ void GLViewImpl::enterFullscreen() {
     if (!_backend->window || _backend->fullscreen) {
         return;
     }
+    refreshWindowFrame();
     if (SDL_SetWindowFullscreen(_backend->window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         logAt(LogLevel::Warning, "GLView: cannot enter full screen: %s", SDL_GetError());
         return;
     }
     _backend->fullscreen = true;
+    _backend->fitPending = false;
+    _backend->coverPending = videoDriverHasScreen();
+    _backend->requestedAt = Backend::Clock::now();
     refreshFrameSize();
 }
 
 void GLViewImpl::exitFullscreen(int width, int height) {
     if (!_backend->window) {
         return;
+    }
+    _backend->coverPending = false;
+    if (_backend->coveredByHand) {
+        SDL_SetWindowBordered(_backend->window, SDL_TRUE);
+        _backend->coveredByHand = false;
     }
     if (_backend->fullscreen) {
         SDL_SetWindowFullscreen(_backend->window, 0);
@@ -304,13 +397,116 @@ void GLViewImpl::exitFullscreen(int width, int height) {
         _backend->windowedHeight = height;
     }
     SDL_SetWindowSize(_backend->window, _backend->windowedWidth, _backend->windowedHeight);
-    const int display = SDL_GetWindowDisplayIndex(_backend->window);
-    SDL_SetWindowPosition(_backend->window, SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display < 0 ? 0 : display));
+    centreInUsableArea();
+    _backend->fitPending = videoDriverHasScreen();
+    _backend->requestedAt = Backend::Clock::now();
     refreshFrameSize();
     if (!_backend->iconPath.empty()) {
         setIcon(_backend->iconPath);
     }
+}
+
+std::optional<Size> GLViewImpl::getUsableWindowArea() {
+    if (!videoDriverHasScreen()) {
+        return std::nullopt;
+    }
+    refreshWindowFrame();
+    const SDL_Rect bounds = usableBounds(_backend->window ? SDL_GetWindowDisplayIndex(_backend->window) : 0);
+    return Size(static_cast<float>(bounds.w - _backend->frameLeft - _backend->frameRight),
+                static_cast<float>(bounds.h - _backend->frameTop - _backend->frameBottom));
+}
+
+void GLViewImpl::refreshWindowFrame() {
+    // A full-screen window has no frame: the last one reported while windowed stays.
+    if (!_backend->window || _backend->fullscreen) {
+        return;
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(_backend->window, &top, &left, &bottom, &right) == 0 &&
+        top + left + bottom + right > 0) {
+        _backend->frameTop = top;
+        _backend->frameLeft = left;
+        _backend->frameBottom = bottom;
+        _backend->frameRight = right;
+        _backend->frameKnown = true;
+    }
+}
+
+void GLViewImpl::centreInUsableArea() {
+    const SDL_Rect bounds = usableBounds(SDL_GetWindowDisplayIndex(_backend->window));
+    const int outerWidth = _backend->windowedWidth + _backend->frameLeft + _backend->frameRight;
+    const int outerHeight = _backend->windowedHeight + _backend->frameTop + _backend->frameBottom;
+    // SDL places the window's content; the frame goes around it.
+    SDL_SetWindowPosition(_backend->window,
+                          bounds.x + std::max(0, (bounds.w - outerWidth) / 2) + _backend->frameLeft,
+                          bounds.y + std::max(0, (bounds.h - outerHeight) / 2) + _backend->frameTop);
+}
+
+void GLViewImpl::keepPlacement() {
+    if (!_backend->window) {
+        return;
+    }
+    const auto waitedLong = [this](std::chrono::seconds wait) {
+        return Backend::Clock::now() - _backend->requestedAt > wait;
+    };
+    if (_backend->coverPending) {
+        int w = 0;
+        int h = 0;
+        SDL_Rect display{0, 0, 0, 0};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_backend->window), &display);
+        const bool covers = gl::currentDrawableSize(&w, &h) &&
+                            w == static_cast<int>(static_cast<float>(display.w) * windowToPixelRatioX()) &&
+                            h == static_cast<int>(static_cast<float>(display.h) * windowToPixelRatioY());
+        if (covers) {
+            _backend->coverPending = false;
+        } else if (waitedLong(kFullscreenWait)) {
+            coverDisplayByHand();
+        }
+    }
+    if (_backend->fitPending) {
+        const bool hadFrame = _backend->frameKnown;
+        const int oldTop = _backend->frameTop;
+        const int oldLeft = _backend->frameLeft;
+        refreshWindowFrame();
+        if (_backend->frameKnown &&
+            (!hadFrame || oldTop != _backend->frameTop || oldLeft != _backend->frameLeft)) {
+            // The frame came, or differs from the one the window was placed with: fit and centre again.
+            const std::optional<Size> room = getUsableWindowArea();
+            if (room && room->width > 0 && room->height > 0) {
+                const float scale = std::min({1.0f, room->width / static_cast<float>(_backend->windowedWidth),
+                                              room->height / static_cast<float>(_backend->windowedHeight)});
+                if (scale < 1.0f) {
+                    _backend->windowedWidth =
+                        static_cast<int>(static_cast<float>(_backend->windowedWidth) * scale);
+                    _backend->windowedHeight =
+                        static_cast<int>(static_cast<float>(_backend->windowedHeight) * scale);
+                    SDL_SetWindowSize(_backend->window, _backend->windowedWidth, _backend->windowedHeight);
+                }
+            }
+            centreInUsableArea();
+            refreshFrameSize();
+            _backend->fitPending = false;
+        } else if (_backend->frameKnown || waitedLong(kFrameReportWait)) {
+            _backend->fitPending = false;
+        }
+    }
+}
+
+void GLViewImpl::coverDisplayByHand() {
+    _backend->coverPending = false;
+    SDL_Rect display{0, 0, 0, 0};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_backend->window), &display);
+    logAt(LogLevel::Info, "GLView: nothing made the window full screen; it covers the %dx%d display itself",
+          display.w, display.h);
+    SDL_SetWindowFullscreen(_backend->window, 0);
+    SDL_SetWindowBordered(_backend->window, SDL_FALSE);
+    SDL_SetWindowPosition(_backend->window, display.x, display.y);
+    SDL_SetWindowSize(_backend->window, display.w, display.h);
+    _backend->coveredByHand = true;
+    refreshFrameSize();
 }
 
 bool GLViewImpl::isFullscreen() const {
@@ -370,6 +566,7 @@ void GLViewImpl::pollEvents() {
     if (_backend->pump) {
         _backend->pump->pollAll();
     }
+    keepPlacement();
 }
 
 }  // namespace cocos2d

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Driver.h"
+#include "GameProcess.h"
+#include "OwnXServer.h"
+#include "WaitFor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kBoxTitle = "Kestrova cannot start";
+
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// The id of the top-level window with exactly that title, as the server lists them, or "". (xdotool's
+// search passes over windows without a class, as the message box is.)
+std::string windowTitled(const testing::OwnXServer& server, const std::string& title) {
+    const std::string tree = server.run({"xwininfo", "-root", "-children"});
+    const std::string quoted = "\"" + title + "\":";
+    const size_t at = tree.find(quoted);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t lineStart = tree.rfind('\n', at) + 1;
+    const size_t id = tree.find("0x", lineStart);
+    return id < at ? tree.substr(id, tree.find(' ', id) - id) : std::string();
+}
+
+// The real game on a screen of the test's own whose OpenGL will not do: Mesa made to offer an old
+// version, or a context without the compatibility functions the renderer draws with. The start fails
+// as before (status 1, the log says why), and first a message box that the player sees names what the
+// game needs and what it found. Closed with its key, the game ends.
+TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartFails) {
+    struct Case {
+        const char* what;
+        const char* mesaVersion;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"an OpenGL older than 2.1", "1.4", "this computer offers OpenGL 1.4"},
+        {"a core context without the compatibility functions", "3.3FC",
+         "without the compatibility functions"},
+    };
+    std::string error;
+    const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);
+    ASSERT_TRUE(server) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = fs::temp_directory_path() /
+                              ("kestrova-failed-start-" + std::to_string(::getpid()) + "-" + c.mesaVersion);
+        fs::remove_all(root);
+        testing::GameProcess::Options options;
+        options.display = server->display();
+        options.environment = {{"MESA_GL_VERSION_OVERRIDE", c.mesaVersion}};
+        testing::GameProcess game(root, options);
+        ASSERT_GT(game.pid(), 0);
+
+        std::string box;
+        testing::waitFor("the message box", [&] {
+            box = windowTitled(*server, kBoxTitle);
+            return !box.empty() || !game.running();
+        });
+        ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
+        EXPECT_EQ(firstLine(server->run({"xdotool", "getwindowname", box})), kBoxTitle);
+        // All of it on the screen, however long the driver's description.
+        const std::string geometry = server->run({"xwininfo", "-id", box});
+        const auto number = [&geometry](const std::string& label) {
+            const size_t at = geometry.find(label);
+            return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + label.size());
+        };
+        EXPECT_GE(number("Absolute upper-left X:"), 0) << geometry;
+        EXPECT_LE(number("Absolute upper-left X:") + number("Width:"), server->width()) << geometry;
+        EXPECT_LE(number("Absolute upper-left Y:") + number("Height:"), server->height()) << geometry;
+        // The game's own window is gone: the box is all the player sees.
+        EXPECT_TRUE(windowTitled(*server, "Kestrova").empty());
+        server->run({"import", "-window", "root",
+                     testing::Driver::outputPath(std::string("FailedStart_") + c.mesaVersion + ".png")});
+        EXPECT_TRUE(game.logContains("it needs OpenGL 2.1")) << game.log();
+        EXPECT_TRUE(game.logContains(c.found)) << game.log();
+        EXPECT_TRUE(game.running()) << "the game waits for the player to close the box";
+
+        server->run({"xdotool", "key", "--window", box, "Return"});
+        ASSERT_TRUE(game.waitForEnd()) << game.log();
+        ASSERT_TRUE(WIFEXITED(game.status())) << game.log();
+        EXPECT_EQ(WEXITSTATUS(game.status()), 1) << game.log();
+        EXPECT_TRUE(game.logContains("Application: launch failed")) << game.log();
+        EXPECT_FALSE(game.logContains("could not be uploaded")) << game.log();
+
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+}
+
+}  // namespace
