@@ -17,6 +17,7 @@
 
 #include "CMemoryInputStream.h"
 #include "CMemoryOutputStream.h"
+#include "DataFolderLock.h"
 #include "SaveFileParser.h"
 #include "Settings.h"
 #include "StringHelpers.h"
@@ -366,6 +367,19 @@ void ensureCurrentUserExists() {
     store.currentUserName = std::move(chosen);
 }
 
+void removeLeftoverTemporaries(const std::string& folder) {
+    const std::vector<std::string> removed = savefiles::removeTemporaryFiles(
+        folder, {kPrimaryDataFile, kPrimaryChecksumFile, kSecondaryDataFile, kSecondaryChecksumFile});
+    if (removed.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& path : removed) {
+        names += (names.empty() ? "\"" : ", \"") + path + "\"";
+    }
+    cocos2d::log("UserDataIO: removed the temporary files of saves that were cut short: %s", names.c_str());
+}
+
 // Loads the copy that copyThatLoads chose, with the loader's lines for each copy it tries in turn;
 // false when none loads.
 bool loadFromDisk(StoreOnDisk& disk) {
@@ -405,6 +419,14 @@ bool UserDataIO::saveUserData() {
 
 void UserDataIO::loadUserData(const std::string& folder) {
     cocos2d::log("UserDataIO::loadUserData");
+    {
+        // Only while no other game can be saving here: then every temporary file of a save is a
+        // leftover of one that was cut short.
+        const DataFolderLock lock(folder);
+        if (lock.state() == DataFolderLock::State::Held) {
+            removeLeftoverTemporaries(folder);
+        }
+    }
     StoreOnDisk disk = examineStore(folder);
     const bool loaded = loadFromDisk(disk);
     // A first start finds nothing; anything else that did not load must survive the next save.
@@ -427,6 +449,15 @@ bool UserDataIO::saveUserData(const std::string& folder) {
         // The loader would refuse it, so writing it would only replace a store that loads.
         cocos2d::logAt(cocos2d::LogLevel::Error, "UserDataIO: the store is larger than %zu bytes; not saved",
                        kMaxSaveFileBytes);
+        return false;
+    }
+    // One writer at a time: the game holds the folder while it runs; anything else holds it for
+    // the save.
+    const DataFolderLock lock(folder);
+    if (lock.state() == DataFolderLock::State::HeldElsewhere) {
+        cocos2d::logAt(cocos2d::LogLevel::Error,
+                       "UserDataIO: another running copy of the game holds \"%s\"; the game is not saved",
+                       folder.c_str());
         return false;
     }
     if (foldersToKeepAside().count(folder) != 0) {

@@ -19,7 +19,8 @@ public:
     // after it: then the last save could not replace the primary, and the secondary holds the newer
     // store. A secondary that is there but would not load while the primary did is named in one line
     // with its reason, since the next save replaces it. When files were there but none loaded, the
-    // next save first moves them aside (see saveUserData).
+    // next save first moves them aside (see saveUserData). When no other game holds the folder, the
+    // temporary files that saves cut short left in it are removed first.
     static void loadUserData(const std::string& folder);
 
     // Serialises the store once and writes each copy under a temporary name of its own that replaces
@@ -29,6 +30,7 @@ public:
     // decided by the loader's own rule over both copies parsed as it parses them, is replaced last.
     // When the disk refuses the first copy (full, over a size limit, a failed sync, an I/O error
     // while writing) the save stops there with one line, before the copy that loads is touched.
+    // Refused, with one line, while another running game holds the folder (DataFolderLock).
     // When the last load found files in the folder but could load none of them, they are first
     // renamed with the suffix ".unloadable" (never deleted, never overwriting an earlier one) and
     // named in one log line; when that fails nothing is written. Returns whether both copies were

@@ -100,8 +100,9 @@ TEST_F(UserDataIOTest, ASaveWritesTwoIdenticalCopiesEachWithItsDecimalChecksum) 
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         names.insert(entry.path().filename().string());
     }
+    // Beside the lock that keeps a second writer out, nothing but the two pairs: no temporary file.
     EXPECT_EQ(names, (std::set<std::string>{"CheckSum.cs", "CheckSumSecondary.cs", "UserData.bin",
-                                            "UserDataSecondary.bin"}));
+                                            "UserDataSecondary.bin", "game.lock"}));
 }
 
 // The two copies differ in money (primary 100, secondary 200), so the loaded value tells which one
