@@ -55,21 +55,43 @@ std::string packFilePath(const std::string& folder) {
     return folder + "/pack.xml";
 }
 
-// Reads the pack file into document; null (with "Load pack failed: %s" logged) when the file is
-// missing, malformed or has no "pack" root.
+// Reads the pack file into document; null (with "Load pack failed: %s" logged, naming the file) when
+// the file is missing, malformed or has no "pack" root.
 const XmlNode* readPackFile(const std::string& folder, XmlDocument& document) {
-    const std::string text = readXmlFileText(packFilePath(folder));
+    const std::string path = packFilePath(folder);
+    const std::string text = readXmlFileText(path);
     if (!document.parse(text)) {
-        cocos2d::log("Load pack failed: %s", document.error().c_str());
+        cocos2d::log("Load pack failed: %s: %s", path.c_str(), document.error().c_str());
         return nullptr;
     }
     const XmlNode* root = document.root("pack");
     if (root == nullptr) {
-        cocos2d::log("Load pack failed: %s",
+        cocos2d::log("Load pack failed: %s: %s", path.c_str(),
                      text.empty() ? "the file is missing or empty" : "no root element \"pack\"");
     }
     return root;
 }
+
+// The pack file as one load reads it: every entry of the list names the same file, which is read,
+// and reported when it fails, once.
+class PackFile {
+public:
+    explicit PackFile(std::string folder) : _folder(std::move(folder)) {}
+
+    const XmlNode* root() {
+        if (!_read) {
+            _read = true;
+            _root = readPackFile(_folder, _document);
+        }
+        return _root;
+    }
+
+private:
+    std::string _folder;
+    XmlDocument _document;
+    const XmlNode* _root = nullptr;
+    bool _read = false;
+};
 
 void readPicture(const XmlNode* element, PackCountry& country, WorldProgress& world, PackReading& reading) {
     PackPicture picture;
@@ -137,6 +159,15 @@ void readMessage(const XmlNode* element, PackInfo& pack) {
     pack.messages.push_back(std::move(message));
 }
 
+bool holdsVersion(const Profile& profile, const std::string& version) {
+    for (const PackInfo& pack : profile.packs) {
+        if (pack.packVersion == version) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 DataPackReader& DataPackReader::getInstance() {
@@ -160,10 +191,13 @@ void DataPackReader::load(const std::string& folder, const std::string& language
         }
     }
 
+    PackFile packFile(folder);
     std::vector<std::string> missing;
     for (const XmlNode* entry : childElements(packs)) {
         const std::string name = attributeText(entry, "name");
-        if (!isPackInstalled(folder, name, profile)) {
+        cocos2d::log("Loading pack: %s", name.c_str());
+        const XmlNode* root = packFile.root();
+        if (!holdsVersion(profile, root != nullptr ? attributeText(root, "packVersion") : std::string())) {
             missing.push_back(name);
         }
         TextTable::getInstance().loadTexts(folder, language, false);
@@ -171,8 +205,7 @@ void DataPackReader::load(const std::string& folder, const std::string& language
 
     for (const std::string& name : missing) {
         cocos2d::log("Loading pack: %s", name.c_str());
-        XmlDocument document;
-        const XmlNode* root = readPackFile(folder, document);
+        const XmlNode* root = packFile.root();
         if (root == nullptr) {
             continue;
         }
@@ -196,13 +229,7 @@ void DataPackReader::load(const std::string& folder, const std::string& language
 
 bool DataPackReader::isPackInstalled(const std::string& folder, const std::string& name,
                                      const Profile& profile) {
-    const std::string version = getPackVersion(folder, name);
-    for (const PackInfo& pack : profile.packs) {
-        if (pack.packVersion == version) {
-            return true;
-        }
-    }
-    return false;
+    return holdsVersion(profile, getPackVersion(folder, name));
 }
 
 std::string DataPackReader::getPackVersion(const std::string& folder, const std::string& name) {

@@ -14,7 +14,8 @@ public:
     // Appends each pack the profile does not hold yet, with its countries, pictures and messages,
     // and inserts the missing progress records of its countries and pictures with their starting
     // state. Records the profile already has keep their state. Malformed or missing files are
-    // logged and add nothing.
+    // logged and add nothing; the pack file is read once, and a failing one reported in one line
+    // naming it, however many entries name it.
     void load(const std::string& folder, const std::string& language, Profile& profile);
 
     // Whether the profile holds a pack of the pack file's version.

@@ -17,6 +17,7 @@
 
 #include "CMemoryInputStream.h"
 #include "CMemoryOutputStream.h"
+#include "DataFolderLock.h"
 #include "SaveFileParser.h"
 #include "Settings.h"
 #include "StringHelpers.h"
@@ -42,11 +43,9 @@ constexpr const char* kKeptAsideSuffix = ".unloadable";
 struct CopyNames {
     const char* data;
     const char* checksum;
-    // The secondary is opened through the stream's 16-bit path form, as saves have always done.
-    bool widePath;
 };
-constexpr CopyNames kPrimary{kPrimaryDataFile, kPrimaryChecksumFile, false};
-constexpr CopyNames kSecondary{kSecondaryDataFile, kSecondaryChecksumFile, true};
+constexpr CopyNames kPrimary{kPrimaryDataFile, kPrimaryChecksumFile};
+constexpr CopyNames kSecondary{kSecondaryDataFile, kSecondaryChecksumFile};
 
 // Folders whose store was on disk but could not be loaded: their files are moved aside before the
 // first save writes over them.
@@ -61,6 +60,7 @@ struct CopyOnDisk {
     std::string dataPath;
     std::string checksumPath;
     savefiles::FileRead data;
+    // The stored checksum the data matched, else the first one stored.
     uint32_t stored = 0;
     uint32_t computed = 0;
     bool checksumPasses = false;
@@ -76,20 +76,35 @@ uint32_t crcOf(const std::vector<uint8_t>& bytes, size_t count) {
     return UserDataIO::crc32(bytes.data(), static_cast<uint32_t>(std::min(count, bytes.size())));
 }
 
-// The number a checksum file holds; 0 when it is missing or holds none. problem, when given, says
-// why a file that holds no number is of no use.
-uint32_t readStoredChecksum(const std::string& path, std::string* problem) {
+// The numbers a checksum file holds: one, as every finished save leaves it, or two, "<old> <new>",
+// while a save replaces its data file (the file then accepts either). Earlier releases, and
+// readChecksumFile, read the first. Empty when the file is missing or holds no number. problem,
+// when given, says why a file that holds no number is of no use.
+std::vector<uint32_t> readStoredChecksums(const std::string& path, std::string* problem) {
     const savefiles::FileRead file = savefiles::readFile(path, kChecksumFileBytes);
     if (!file.ok) {
         if (problem) {
             *problem = file.exists ? "cannot be checked: \"" + path + "\" cannot be read: " + file.error
                                    : "cannot be checked: its checksum file \"" + path + "\" is missing";
         }
-        return 0;
+        return {};
     }
-    const int64_t value =
-        leadingInteger(std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
-    return value >= 0 && value <= int64_t{UINT32_MAX} ? static_cast<uint32_t>(value) : 0;
+    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    const int64_t first = leadingInteger(text);
+    std::vector<uint32_t> numbers{first >= 0 && first <= int64_t{UINT32_MAX} ? static_cast<uint32_t>(first)
+                                                                             : 0};
+    // The second number, as saves write it: one space after the first number's digits.
+    const size_t start = text.find_first_not_of(" \t\n\r\f\v");
+    const size_t end =
+        start == std::string_view::npos ? text.size() : text.find_first_not_of("0123456789", start);
+    if (end != std::string_view::npos && end > start && end + 1 < text.size() && text[end] == ' ' &&
+        text[end + 1] >= '0' && text[end + 1] <= '9') {
+        const int64_t second = leadingInteger(text.substr(end + 1));
+        if (second >= 0 && second <= int64_t{UINT32_MAX}) {
+            numbers.push_back(static_cast<uint32_t>(second));
+        }
+    }
+    return numbers;
 }
 
 // Reads a copy and tests its checksum, which may cover the whole file (what this game writes) or,
@@ -109,15 +124,21 @@ CopyOnDisk readCopy(const std::string& dataPath, const std::string& checksumPath
         return copy;
     }
     std::string checksumProblem;
-    copy.stored = readStoredChecksum(checksumPath, &checksumProblem);
-    copy.computed = crcOf(copy.data.bytes, copy.data.bytes.size());
-    if (copy.computed != copy.stored && copy.data.bytes.size() > kShortChecksumBytes) {
-        const uint32_t shortForm = crcOf(copy.data.bytes, kShortChecksumBytes);
-        if (shortForm == copy.stored) {
-            copy.computed = shortForm;
+    const std::vector<uint32_t> stored = readStoredChecksums(checksumPath, &checksumProblem);
+    const uint32_t whole = crcOf(copy.data.bytes, copy.data.bytes.size());
+    const bool hasShortForm = copy.data.bytes.size() > kShortChecksumBytes;
+    const uint32_t shortForm = hasShortForm ? crcOf(copy.data.bytes, kShortChecksumBytes) : whole;
+    copy.stored = stored.empty() ? 0 : stored.front();
+    copy.computed = whole;
+    for (const uint32_t number : stored) {
+        if (number == whole || number == shortForm) {
+            copy.stored = number;
+            copy.computed = number;
+            copy.checksumPasses = true;
+            break;
         }
     }
-    copy.checksumPasses = copy.computed == copy.stored && checksumProblem.empty();
+    copy.checksumPasses = copy.checksumPasses && checksumProblem.empty();
     if (!copy.checksumPasses) {
         copy.problem = checksumProblem.empty() ? "does not match its checksum" : checksumProblem;
     }
@@ -213,8 +234,8 @@ void reportRefusedCopy(const CopyOnDisk& copy) {
 // A secondary that would not load while the primary did is named before the next save replaces it
 // by the primary's store; nothing is said when neither of its files is there.
 void reportSecondaryReplaced(const CopyOnDisk& secondary) {
-    if (secondary.loads() || (!savefiles::nameIsTaken(secondary.dataPath) &&
-                              !savefiles::nameIsTaken(secondary.checksumPath))) {
+    if (secondary.loads() ||
+        (!savefiles::nameIsTaken(secondary.dataPath) && !savefiles::nameIsTaken(secondary.checksumPath))) {
         return;
     }
     cocos2d::logAt(cocos2d::LogLevel::Warning,
@@ -222,44 +243,72 @@ void reportSecondaryReplaced(const CopyOnDisk& secondary) {
                    secondary.dataPath.c_str(), secondary.problem.c_str(), kPrimaryDataFile);
 }
 
-// How writing a copy, or one of its files, ended: the file that could not be written and why, or
-// nothing.
+// How writing a copy, or one of its files, ended: the file that could not be written, why and at
+// which operation, or nothing.
 struct CopyWrite {
     std::string failedPath;
-    int error = 0;
+    savefiles::WriteFailure failure;
 
     bool written() const { return failedPath.empty(); }
 };
 
-// A full disk or a file-size limit: the other copy, of the same size, cannot fit either.
-bool noRoomFor(const CopyWrite& write) {
-    return write.error == ENOSPC || write.error == EFBIG || write.error == EDQUOT;
+// A full disk, a file-size limit, or a disk that did not keep what it was given (a failed sync, an
+// I/O error while the data went out): the other copy, of the same size on the same disk, would fare
+// no better, so the copy that loads is left as it is. A rename refused (no permission, a folder in
+// the way, an error of that one entry) concerns one copy only.
+bool diskRefused(const CopyWrite& write) {
+    const int error = write.failure.error;
+    const std::string operation = write.failure.operation;
+    const bool dataLost =
+        error == EIO && (operation == "write" || operation == "sync" || operation == "close");
+    return error == ENOSPC || error == EFBIG || error == EDQUOT || operation == "sync" || dataLost;
 }
 
 void logCannotWrite(const CopyWrite& write, const char* consequence) {
-    cocos2d::logAt(cocos2d::LogLevel::Error, "UserDataIO: cannot write \"%s\": %s%s", write.failedPath.c_str(),
-                   write.error != 0 ? std::strerror(write.error) : "the write did not complete", consequence);
+    const bool atSync = std::strcmp(write.failure.operation, "sync") == 0;
+    cocos2d::logAt(
+        cocos2d::LogLevel::Error, "UserDataIO: cannot write \"%s\": %s%s%s", write.failedPath.c_str(),
+        write.failure.error != 0 ? std::strerror(write.failure.error) : "the write did not complete",
+        atSync ? " when syncing it to the disk" : "", consequence);
 }
 
-CopyWrite writeFile(const std::string& path, const uint8_t* bytes, size_t size, bool widePath) {
+CopyWrite writeText(const std::string& path, const std::string& text) {
     CopyWrite write;
-    if (!savefiles::replaceFile(path, bytes, size, widePath, write.error)) {
+    if (!savefiles::replaceFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                write.failure)) {
         write.failedPath = path;
     }
     return write;
 }
 
-CopyWrite writeChecksum(const std::string& checksumPath, uint32_t crc) {
-    const std::string digits = std::to_string(crc);
-    return writeFile(checksumPath, reinterpret_cast<const uint8_t*>(digits.data()), digits.size(), false);
-}
-
-// The data file first, then its checksum: a copy cut short between the two fails its checksum
-// test and the other copy loads.
-CopyWrite writeCopy(const std::string& folder, const CopyNames& names, const std::vector<uint8_t>& bytes,
-                    uint32_t crc) {
-    const CopyWrite data = writeFile(folder + names.data, bytes.data(), bytes.size(), names.widePath);
-    return data.written() ? writeChecksum(folder + names.checksum, crc) : data;
+// Replaces one copy so that at every moment it loads either the store it held or the new one. The
+// new data is written whole under a temporary name first. While it is renamed into place, the
+// checksum file holds the checksums of both (the old one first, which earlier releases read), so a
+// save cut short between the two renames, or a data file that cannot be replaced, still leaves a
+// copy that loads; once the data is in place the checksum file holds the new checksum alone. A copy
+// that did not load before gets the new checksum at once: there is nothing in it to keep.
+CopyWrite writeCopy(const std::string& folder, const CopyNames& names, const CopyOnDisk& onDisk,
+                    const std::vector<uint8_t>& bytes, uint32_t crc) {
+    const std::string dataPath = folder + names.data;
+    const std::string checksumPath = folder + names.checksum;
+    CopyWrite write;
+    savefiles::PendingFile data;
+    if (!data.write(dataPath, bytes.data(), bytes.size(), write.failure)) {
+        write.failedPath = dataPath;
+        return write;
+    }
+    const std::string checksum = std::to_string(crc);
+    const bool keepsOld = onDisk.loads() && onDisk.stored != crc;
+    const CopyWrite during =
+        writeText(checksumPath, keepsOld ? std::to_string(onDisk.stored) + " " + checksum : checksum);
+    if (!during.written()) {
+        return during;
+    }
+    if (!data.commit(write.failure)) {
+        write.failedPath = dataPath;
+        return write;
+    }
+    return keepsOld ? writeText(checksumPath, checksum) : write;
 }
 
 // Moves every file of the store that failed to load out of the way, never deleting one, and names
@@ -314,8 +363,21 @@ void ensureCurrentUserExists() {
     std::u16string chosen = names.empty() ? std::u16string() : names.front();
     cocos2d::logAt(cocos2d::LogLevel::Warning,
                    "UserDataIO: current player \"%s\" has no profile; \"%s\" is current instead",
-                   narrow(store.currentUserName).c_str(), narrow(chosen).c_str());
+                   displayName(store.currentUserName).c_str(), displayName(chosen).c_str());
     store.currentUserName = std::move(chosen);
+}
+
+void removeLeftoverTemporaries(const std::string& folder) {
+    const std::vector<std::string> removed = savefiles::removeTemporaryFiles(
+        folder, {kPrimaryDataFile, kPrimaryChecksumFile, kSecondaryDataFile, kSecondaryChecksumFile});
+    if (removed.empty()) {
+        return;
+    }
+    std::string names;
+    for (const std::string& path : removed) {
+        names += (names.empty() ? "\"" : ", \"") + path + "\"";
+    }
+    cocos2d::log("UserDataIO: removed the temporary files of saves that were cut short: %s", names.c_str());
 }
 
 // Loads the copy that copyThatLoads chose, with the loader's lines for each copy it tries in turn;
@@ -357,6 +419,14 @@ bool UserDataIO::saveUserData() {
 
 void UserDataIO::loadUserData(const std::string& folder) {
     cocos2d::log("UserDataIO::loadUserData");
+    {
+        // Only while no other game can be saving here: then every temporary file of a save is a
+        // leftover of one that was cut short.
+        const DataFolderLock lock(folder);
+        if (lock.state() == DataFolderLock::State::Held) {
+            removeLeftoverTemporaries(folder);
+        }
+    }
     StoreOnDisk disk = examineStore(folder);
     const bool loaded = loadFromDisk(disk);
     // A first start finds nothing; anything else that did not load must survive the next save.
@@ -381,6 +451,15 @@ bool UserDataIO::saveUserData(const std::string& folder) {
                        kMaxSaveFileBytes);
         return false;
     }
+    // One writer at a time: the game holds the folder while it runs; anything else holds it for
+    // the save.
+    const DataFolderLock lock(folder);
+    if (lock.state() == DataFolderLock::State::HeldElsewhere) {
+        cocos2d::logAt(cocos2d::LogLevel::Error,
+                       "UserDataIO: another running copy of the game holds \"%s\"; the game is not saved",
+                       folder.c_str());
+        return false;
+    }
     if (foldersToKeepAside().count(folder) != 0) {
         if (!keepUnloadableStoreAside(folder)) {
             return false;
@@ -392,19 +471,23 @@ bool UserDataIO::saveUserData(const std::string& folder) {
     // leaves a copy that loads the previous store or the new one. That is the primary, unless an
     // earlier save was cut short, the primary could not be replaced or it does not parse: then the
     // secondary loads, and the primary goes first.
-    const bool secondaryLoads = examineStore(folder).loading == LoadingCopy::Secondary;
+    const StoreOnDisk disk = examineStore(folder);
+    const bool secondaryLoads = disk.loading == LoadingCopy::Secondary;
     const CopyNames& first = secondaryLoads ? kPrimary : kSecondary;
     const CopyNames& last = secondaryLoads ? kSecondary : kPrimary;
-    const CopyWrite firstWrite = writeCopy(folder, first, bytes, crc);
-    if (!firstWrite.written() && noRoomFor(firstWrite)) {
-        // The copy that loads is left as it is.
+    const CopyWrite firstWrite =
+        writeCopy(folder, first, secondaryLoads ? disk.primary : disk.secondary, bytes, crc);
+    if (!firstWrite.written() && diskRefused(firstWrite)) {
         logCannotWrite(firstWrite, "; the game is not saved");
         return false;
     }
     if (!firstWrite.written()) {
         logCannotWrite(firstWrite, "");
     }
-    const CopyWrite lastWrite = writeCopy(folder, last, bytes, crc);
+    // Replacing the copy that loads is safe even when the other copy could not be replaced (a file
+    // or folder in its way, no permission): it loads the old store or the new one at every moment.
+    const CopyWrite lastWrite =
+        writeCopy(folder, last, secondaryLoads ? disk.secondary : disk.primary, bytes, crc);
     if (!lastWrite.written()) {
         logCannotWrite(lastWrite, "");
     }
@@ -436,13 +519,14 @@ uint32_t UserDataIO::computeFileCrc(const char* path) {
 }
 
 uint32_t UserDataIO::readChecksumFile(const char* path) {
-    const uint32_t checksum = readStoredChecksum(path, nullptr);
+    const std::vector<uint32_t> stored = readStoredChecksums(path, nullptr);
+    const uint32_t checksum = stored.empty() ? 0 : stored.front();
     std::printf("%" PRIu32 " <- %s\n", checksum, path);
     return checksum;
 }
 
 bool UserDataIO::writeChecksumFile(const char* dataPath, const char* checksumPath) {
-    const CopyWrite write = writeChecksum(checksumPath, computeFileCrc(dataPath));
+    const CopyWrite write = writeText(checksumPath, std::to_string(computeFileCrc(dataPath)));
     if (!write.written()) {
         logCannotWrite(write, "");
     }

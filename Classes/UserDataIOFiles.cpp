@@ -4,26 +4,35 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "CDataOutputStream.h"
-#include "WideString.h"
 
 namespace savefiles {
 
 namespace {
 
 constexpr const char* kTemporarySuffix = ".tmp";
+// The letters of a temporary file's own part: "<file>.<kUniqueLength of these>.tmp".
+constexpr const char* kUniqueLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kUniqueLength = 6;
+// Names tried before giving up on creating a temporary file: only a folder full of leftovers, or a
+// creation that fails for another reason each time, gets there.
+constexpr int kMaxTemporaryNames = 100;
 // Kept-aside names tried before giving up; far more than a player's folder will ever hold.
 constexpr int kMaxAsideNames = 1000;
 
 FileOperationObserver& observer() {
     static FileOperationObserver instance;
+    return instance;
+}
+
+FileOperationFault& fault() {
+    static FileOperationFault instance;
     return instance;
 }
 
@@ -36,15 +45,9 @@ void done(const char* operation, const std::string& path) {
     }
 }
 
-// Reaches the disk before the rename makes it visible, so a power cut cannot leave a renamed but
-// empty file.
-void syncPath(const std::string& path, int flags) {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-        done("sync", path);
-    }
+// The errno value a test wants this operation to fail with, else 0.
+int injectedFault(const char* operation, const std::string& path) {
+    return fault() ? fault()(operation, path) : 0;
 }
 
 std::string folderOf(const std::string& path) {
@@ -52,10 +55,73 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// A rename reaches the disk only with its folder.
+bool syncFolder(const std::string& path, WriteFailure& failure) {
+    const std::string folder = folderOf(path);
+    if (const int injected = injectedFault("sync", folder)) {
+        failure = {injected, "sync"};
+        return false;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        // A folder that cannot be opened for reading cannot be synced by anyone; the rename stands.
+        return true;
+    }
+    const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) {
+        failure = {error, "sync"};
+        return false;
+    }
+    done("sync", folder);
+    return true;
+}
+
+// Random letters for a temporary name, drawn afresh in each process: a forked writer does not
+// repeat its parent's names.
+std::string uniqueLetters() {
+    static std::mt19937_64 generator;
+    static pid_t seededFor = 0;
+    if (seededFor != ::getpid()) {
+        seededFor = ::getpid();
+        std::random_device device;
+        generator.seed((static_cast<uint64_t>(device()) << 32) ^ device() ^ static_cast<uint64_t>(seededFor));
+    }
+    const size_t count = std::strlen(kUniqueLetters);
+    std::string letters;
+    for (size_t i = 0; i < kUniqueLength; ++i) {
+        letters.push_back(kUniqueLetters[generator() % count]);
+    }
+    return letters;
+}
+
+// error is left 0 when every byte was written.
+void writeAll(int fd, const uint8_t* bytes, size_t size, int& error) {
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            // A write that takes nothing and names no reason would otherwise be tried forever.
+            error = n < 0 ? errno : EIO;
+            return;
+        }
+        written += static_cast<size_t>(n);
+    }
+}
+
 }  // namespace
 
 FileRead readFile(const std::string& path, size_t limit) {
     FileRead result;
+    if (const int injected = injectedFault("read", path)) {
+        result.exists = true;
+        result.error = std::strerror(injected);
+        return result;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         result.exists = errno != ENOENT && errno != ENOTDIR;
@@ -109,44 +175,157 @@ bool nameIsTaken(const std::string& path) {
     return ::lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
-bool replaceFile(const std::string& path, const uint8_t* bytes, size_t size, bool widePath, int& error) {
-    const std::string temporary = path + kTemporarySuffix;
-    auto out = std::make_shared<Core::CDataOutputStream>();
-    errno = 0;
-    const bool opened = widePath ? out->open(widen(temporary)) : out->open(temporary);
-    if (opened) {
-        done("create", temporary);
+PendingFile::~PendingFile() {
+    discard();
+}
+
+void PendingFile::discard() {
+    if (_temporary.empty()) {
+        return;
     }
-    bool ok = opened;
-    size_t written = 0;
-    while (ok && written < size) {
-        const size_t chunk = std::min<size_t>(size - written, 1u << 30);
-        out->write(bytes + written, static_cast<int32_t>(chunk));
-        written += chunk;
-        ok = !out->failed();
-        done("write", temporary);
+    if (injectedFault("remove", _temporary) == 0 && ::unlink(_temporary.c_str()) == 0) {
+        done("remove", _temporary);
     }
-    if (opened) {
-        out->close();
-        ok = ok && !out->failed();
-        done("close", temporary);
-    }
-    if (ok) {
-        syncPath(temporary, O_RDONLY);
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (ok) {
-            done("rename", temporary + " -> " + path);
+    _temporary.clear();
+}
+
+bool PendingFile::write(const std::string& destination, const uint8_t* bytes, size_t size,
+                        WriteFailure& failure) {
+    discard();
+    _destination = destination;
+    int fd = -1;
+    std::string temporary;
+    for (int attempt = 0; attempt < kMaxTemporaryNames && fd < 0; ++attempt) {
+        temporary = destination + "." + uniqueLetters() + kTemporarySuffix;
+        if (const int injected = injectedFault("create", temporary)) {
+            failure = {injected, "create"};
+            return false;
+        }
+        // Exclusive: a name that is taken (another writer's, a leftover, a folder) is never shared.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            failure = {errno, "create"};
+            return false;
         }
     }
-    if (!ok) {
-        error = errno;
-        if (opened && std::remove(temporary.c_str()) == 0) {
-            done("remove", temporary);
-        }
+    if (fd < 0) {
+        failure = {EEXIST, "create"};
         return false;
     }
-    syncPath(folderOf(path), O_RDONLY | O_DIRECTORY);
+    _temporary = temporary;
+    done("create", temporary);
+
+    const auto fail = [&](int error, const char* operation) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        failure = {error, operation};
+        discard();
+        return false;
+    };
+    int error = injectedFault("write", temporary);
+    if (error == 0) {
+        writeAll(fd, bytes, size, error);
+    }
+    if (error != 0) {
+        return fail(error, "write");
+    }
+    done("write", temporary);
+    // Reaches the disk before the rename makes it visible, so a power cut cannot leave a renamed but
+    // empty file; and a disk that reports an error or a full disk only now fails the write here.
+    error = injectedFault("sync", temporary);
+    if (error == 0 && ::fsync(fd) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        return fail(error, "sync");
+    }
+    done("sync", temporary);
+    error = injectedFault("close", temporary);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (error == 0 && closed != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        return fail(error, "close");
+    }
+    done("close", temporary);
     return true;
+}
+
+bool PendingFile::commit(WriteFailure& failure) {
+    if (_temporary.empty()) {
+        failure = {ENOENT, "rename"};
+        return false;
+    }
+    const std::string what = _temporary + " -> " + _destination;
+    int error = injectedFault("rename", what);
+    if (error == 0 && std::rename(_temporary.c_str(), _destination.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        failure = {error, "rename"};
+        discard();
+        return false;
+    }
+    _temporary.clear();
+    done("rename", what);
+    return syncFolder(_destination, failure);
+}
+
+bool replaceFile(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure& failure) {
+    PendingFile file;
+    return file.write(path, bytes, size, failure) && file.commit(failure);
+}
+
+bool isTemporaryNameOf(const std::string& name, const std::vector<std::string>& files) {
+    const std::string suffix = kTemporarySuffix;
+    for (const std::string& file : files) {
+        if (name.size() < file.size() + suffix.size() || name.compare(0, file.size(), file) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const std::string middle = name.substr(file.size(), name.size() - file.size() - suffix.size());
+        if (middle.empty()) {
+            return true;
+        }
+        if (middle.size() == kUniqueLength + 1 && middle[0] == '.' &&
+            middle.find_first_not_of(kUniqueLetters, 1) == std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> removeTemporaryFiles(const std::string& folder,
+                                              const std::vector<std::string>& files) {
+    std::vector<std::string> removed;
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) {
+        return removed;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(directory)) {
+        if (isTemporaryNameOf(entry->d_name, files)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(directory);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        struct stat status {};
+        // A folder or a link of such a name is not one of ours.
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        if (injectedFault("remove", path) == 0 && ::unlink(path.c_str()) == 0) {
+            done("remove", path);
+            removed.push_back(path);
+        }
+    }
+    return removed;
 }
 
 std::string moveAside(const std::string& path, const std::string& suffix, std::string& error) {
@@ -156,12 +335,18 @@ std::string moveAside(const std::string& path, const std::string& suffix, std::s
         if (nameIsTaken(aside)) {
             continue;
         }
+        const std::string what = path + " -> " + aside;
+        if (const int injected = injectedFault("rename", what)) {
+            error = std::strerror(injected);
+            return {};
+        }
         if (std::rename(path.c_str(), aside.c_str()) != 0) {
             error = std::strerror(errno);
             return {};
         }
-        done("rename", path + " -> " + aside);
-        syncPath(folderOf(path), O_RDONLY | O_DIRECTORY);
+        done("rename", what);
+        WriteFailure ignored;
+        syncFolder(path, ignored);
         return aside;
     }
     error = "every name for it is taken";
@@ -170,6 +355,10 @@ std::string moveAside(const std::string& path, const std::string& suffix, std::s
 
 void setFileOperationObserver(FileOperationObserver next) {
     observer() = std::move(next);
+}
+
+void setFileOperationFault(FileOperationFault next) {
+    fault() = std::move(next);
 }
 
 }  // namespace savefiles

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// The file operations under the save code: reads that say why they failed, replacing a file so that
-// it is never seen half written, and moving files aside without overwriting anything.
+// The file operations under the save code: reads that say why they failed, files written under a
+// temporary name of their own and moved into place only once they are whole and on the disk, and
+// moving files aside without overwriting anything.
 namespace savefiles {
 
 struct FileRead {
@@ -31,22 +32,69 @@ FileRead readFile(const std::string& path, size_t limit);
 // told, so that callers who must not lose a file stay on the safe side.
 bool nameIsTaken(const std::string& path);
 
-// Replaces path by bytes through a temporary file beside it, synced before the rename makes it
-// visible. The old file stays as it was unless the new one was written whole, and a temporary file
-// it created is removed whatever stopped it (a full disk, a file-size limit, a short write). On
-// failure returns false with error set to the errno value that stopped it, or 0 when the stream
-// named none; logs nothing. widePath opens the temporary file through the stream's 16-bit path form.
-bool replaceFile(const std::string& path, const uint8_t* bytes, size_t size, bool widePath, int& error);
+// Why a write stopped: the errno value (0 when none was given) and the operation that failed
+// ("create", "write", "sync", "close", "rename").
+struct WriteFailure {
+    int error = 0;
+    const char* operation = "";
+};
+
+// A file's new content, written whole and synced under a temporary name beside it that this writer
+// alone uses (created exclusively: a second writer, a leftover or a folder of the same name never
+// shares it), and moved over the file only by commit. Whatever is not committed is removed when
+// this ends.
+class PendingFile {
+public:
+    PendingFile() = default;
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Writes bytes for destination; false, with nothing left behind, when it could not be written
+    // whole or did not reach the disk.
+    bool write(const std::string& destination, const uint8_t* bytes, size_t size, WriteFailure& failure);
+    // Renames the written file over its destination and syncs the folder; false when the rename
+    // failed (the destination is then as it was and the temporary file removed) or when the folder
+    // could not be synced (the rename has then taken place).
+    bool commit(WriteFailure& failure);
+
+private:
+    void discard();
+
+    std::string _destination;
+    std::string _temporary;
+};
+
+// Replaces path by bytes through a PendingFile: the old file stays as it was unless the new one was
+// written whole and synced. Logs nothing.
+bool replaceFile(const std::string& path, const uint8_t* bytes, size_t size, WriteFailure& failure);
+
+// Whether name, a file's name without its folder, is a temporary file that writing one of the given
+// files leaves when it is cut short: "<file>.<six letters or digits>.tmp", or "<file>.tmp", the
+// one name that earlier releases wrote through.
+bool isTemporaryNameOf(const std::string& name, const std::vector<std::string>& files);
+
+// Removes the regular files in folder whose names isTemporaryNameOf the given files; returns their
+// paths. Only for a folder whose writers are known to be gone: a temporary file being written is
+// removed as well.
+std::vector<std::string> removeTemporaryFiles(const std::string& folder,
+                                              const std::vector<std::string>& files);
 
 // Renames path to path + suffix, or to path + suffix + ".2", ".3", ... the first name that is free,
 // so an earlier file kept aside is never overwritten. Returns the new name, or "" with error set.
 std::string moveAside(const std::string& path, const std::string& suffix, std::string& error);
 
-// Called after each file operation of these functions: a file read, or created, written,
-// closed, synced, renamed or removed, or a folder synced; path names what it acted on. Tests count
-// the reads and stop a save after each step in turn; the game sets none. An empty observer removes
-// it.
+// Called after each file operation of these functions: a file read, or created, written, synced,
+// closed, renamed or removed, or a folder synced; path names what it acted on ("from -> to" for a
+// rename). Tests count the reads and stop a save after each step in turn; the game sets none. An
+// empty observer removes it.
 using FileOperationObserver = std::function<void(const char* operation, const std::string& path)>;
 void setFileOperationObserver(FileOperationObserver observer);
+
+// Called before each of those operations with the same names: a result other than 0 makes the
+// operation fail with that errno value without being done, as a failing disk or a file in the way
+// would. Tests make syncs, renames or checksum writes fail with it; the game sets none.
+using FileOperationFault = std::function<int(const char* operation, const std::string& path)>;
+void setFileOperationFault(FileOperationFault fault);
 
 }  // namespace savefiles

@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
-#include "engine/base/String.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -34,15 +33,6 @@ const cocos2d::Color3B kCurrentInk(43, 29, 18);
 
 void playButtonSound() {
     GameSound::getInstance().playEffect("btnDown", false);
-}
-
-std::string userObjectName(cocos2d::Ref* sender) {
-    auto* node = dynamic_cast<cocos2d::Node*>(sender);
-    if (node == nullptr) {
-        return "";
-    }
-    auto* name = dynamic_cast<cocos2d::__String*>(node->getUserObject());
-    return name != nullptr ? name->getString() : "";
 }
 
 TopLayer* topLayer() {
@@ -77,78 +67,78 @@ void ChooseUserScreen::initWithJson(const rapidjson::Value& element) {
         });
     }
 
+    // Slots hold profiles by their keys: two names may read alike once decoded, a key never.
     Settings& settings = Settings::getInstance();
     std::vector<std::u16string> names;
     settings.getUserNames(names, true);
-    const std::string current = narrow(settings.getCurrentUser().name);
+    const std::u16string current = settings.getCurrentUser().name;
     setupUserSlot(1, current, true);
 
     size_t next = 0;
     for (int slot = 2; slot <= kSlotCount; ++slot) {
-        std::string name;
+        std::u16string key;
         if (next < names.size()) {
-            name = narrow(names[next++]);
-            if (name == current) {
-                name = next < names.size() ? narrow(names[next++]) : std::string();
+            key = names[next++];
+            if (key == current) {
+                key = next < names.size() ? names[next++] : std::u16string();
             }
         }
-        setupUserSlot(slot, name, false);
+        setupUserSlot(slot, key, false);
     }
 }
 
 void ChooseUserScreen::makeEmptySlot(cocos2d::ui::Button* user) {
-    user->setUserObject(cocos2d::__String::create(""));
     user->addClickEventListener([this](cocos2d::Ref*) { onAddUser(); });
     user->setTitleText(TextTable::getInstance().getText("ui", "add_new_player"));
     user->setBright(false);
 }
 
-void ChooseUserScreen::setupUserSlot(int tag, const std::string& name, bool isCurrent) {
-    cocos2d::log("user button %s, %d", name.c_str(), tag);
+void ChooseUserScreen::setupUserSlot(int tag, const std::u16string& key, bool isCurrent) {
+    const std::string title = displayName(key);
+    cocos2d::log("user button %s, %d", title.c_str(), tag);
     cocos2d::Node* slot = getChildByTag(tag);
     if (slot == nullptr) {
         return;
     }
     if (auto* user = dynamic_cast<cocos2d::ui::Button*>(slot->getChildByName("user"))) {
-        if (name.empty()) {
+        if (key.empty()) {
             makeEmptySlot(user);
         } else {
-            user->setTitleText(name);
+            user->setTitleText(title);
             if (isCurrent) {
                 user->setEnabled(false);
                 user->setTitleColor(cocos2d::Color3B::GRAY);
                 markCurrentPlayer(slot, user);
             } else {
-                user->setUserObject(cocos2d::__String::create(name));
-                user->addClickEventListener([this](cocos2d::Ref* sender) { onSelectUser(sender); });
+                user->addClickEventListener([this, key](cocos2d::Ref*) { onSelectUser(key); });
             }
         }
     }
     if (cocos2d::Node* remove = slot->getChildByName("delete")) {
-        if (name.empty() || isCurrent) {
+        if (key.empty() || isCurrent) {
             remove->removeFromParent();
         } else if (auto* button = dynamic_cast<cocos2d::ui::Button*>(remove)) {
-            button->setUserObject(cocos2d::__String::create(name));
-            button->addClickEventListener([this](cocos2d::Ref* sender) { onDeleteUser(sender); });
+            button->addClickEventListener([this, key](cocos2d::Ref* sender) {
+                onDeleteUser(key, dynamic_cast<cocos2d::Node*>(sender));
+            });
         }
     }
 }
 
-void ChooseUserScreen::onSelectUser(cocos2d::Ref* sender) {
+void ChooseUserScreen::onSelectUser(const std::u16string& key) {
     playButtonSound();
-    const std::u16string name = widen(userObjectName(sender));
-    if (name.empty()) {
+    if (key.empty()) {
         return;
     }
     if (TopLayer* top = topLayer()) {
         cocos2d::RefPtr<ChooseUserScreen> self(this);
-        top->showConfirmation("change_user_confirm", [self, name] { self->switchUser(name); });
+        top->showConfirmation("change_user_confirm", [self, key] { self->switchUser(key); });
     }
 }
 
-void ChooseUserScreen::switchUser(const std::u16string& name) {
+void ChooseUserScreen::switchUser(const std::u16string& key) {
     Settings& settings = Settings::getInstance();
-    if (!settings.selectUser(name, true)) {
+    if (!settings.selectUser(key, true)) {
         return;
     }
     // A player who has not finished the intro level plays it again: the level screen plays the
@@ -167,23 +157,22 @@ void ChooseUserScreen::switchUser(const std::u16string& name) {
     cocos2d::Director::getInstance()->replaceScene(cocos2d::TransitionFade::create(1.0f, scene));
 }
 
-void ChooseUserScreen::onDeleteUser(cocos2d::Ref* sender) {
+void ChooseUserScreen::onDeleteUser(const std::u16string& key, cocos2d::Node* deleteButton) {
     playButtonSound();
-    const std::u16string name = widen(userObjectName(sender));
-    auto* button = dynamic_cast<cocos2d::Node*>(sender);
-    if (name.empty() || button == nullptr) {
+    if (key.empty() || deleteButton == nullptr) {
         return;
     }
     if (TopLayer* top = topLayer()) {
         // Held until the answer: the chooser and its button may otherwise be gone by then.
         cocos2d::RefPtr<ChooseUserScreen> self(this);
-        cocos2d::RefPtr<cocos2d::Node> pressed(button);
-        top->showConfirmation("delete_profile", [self, pressed, name] { self->removeUser(name, pressed.get()); });
+        cocos2d::RefPtr<cocos2d::Node> pressed(deleteButton);
+        top->showConfirmation("delete_profile",
+                              [self, pressed, key] { self->removeUser(key, pressed.get()); });
     }
 }
 
-void ChooseUserScreen::removeUser(const std::u16string& name, cocos2d::Node* deleteButton) {
-    Settings::getInstance().deleteUser(name);
+void ChooseUserScreen::removeUser(const std::u16string& key, cocos2d::Node* deleteButton) {
+    Settings::getInstance().deleteUser(key);
     if (deleteButton == nullptr) {
         return;
     }

@@ -6,7 +6,7 @@
 #include "ui/FactoryNode.h"
 
 namespace cocos2d {
-class Ref;
+class Node;
 namespace ui {
 class Button;
 }  // namespace ui
@@ -29,11 +29,13 @@ public:
     // Run by "CloseButton" with the chooser and false.
     void setOnClose(const std::function<void(cocos2d::Node*, bool)>& onClose) { _onClose = onClose; }
 
-    void setupUserSlot(int tag, const std::string& name, bool isCurrent);
-    void onSelectUser(cocos2d::Ref* sender);
-    void switchUser(const std::u16string& name);
-    void onDeleteUser(cocos2d::Ref* sender);
-    void removeUser(const std::u16string& name, cocos2d::Node* deleteButton);
+    // Fills a slot with the profile stored under key (its name, decoded, is the title; its buttons act
+    // on that key whatever the title reads), or makes it an empty slot when key is empty.
+    void setupUserSlot(int tag, const std::u16string& key, bool isCurrent);
+    void onSelectUser(const std::u16string& key);
+    void switchUser(const std::u16string& key);
+    void onDeleteUser(const std::u16string& key, cocos2d::Node* deleteButton);
+    void removeUser(const std::u16string& key, cocos2d::Node* deleteButton);
     void onAddUser();
     void openNewUserPopup();
     void onNewUserName(NewUserPopup* popup, const std::string& name);

@@ -22,6 +22,7 @@
 #include "Settings.h"
 #include "TextTable.h"
 #include "UserData.h"
+#include "UserDataIO.h"
 #include "nodes/ChooseUserScreen.h"
 #include "nodes/NewUserPopup.h"
 #include "ui/FactoryClasses.h"
@@ -238,6 +239,59 @@ TEST_F(ProfilePanelsTest, ADeletedPlayerLeavesAnEmptySlotAtOnceAndIsNotSavedYet)
     EXPECT_NE(popupIn(container), nullptr);
     EXPECT_TRUE(screentest::hasLine(log, "new user"));
     driver().stopCapturingLog();
+}
+
+// A store from another build, or edited, may hold names that do not decode, or that read alike once
+// cut to bytes ("Alice" and U+D841 "lice" both read "Alice" that way). Each button shows its name
+// decoded, with a replacement mark for what decodes to nothing, and selects and deletes the very
+// profile it stands for, never another player.
+TEST_F(ProfilePanelsTest, EachButtonSelectsAndDeletesItsOwnProfileWhateverItsNameReads) {
+    const std::string mark = "\xEF\xBF\xBD";
+    // By slot, as the chooser orders them: the current player, then the others by their 16-bit units.
+    const std::u16string keys[] = {u"Cid", u"Alice", std::u16string{0xD800} + u"lice",
+                                   std::u16string{0xD841} + u"lice"};
+    const std::string titles[] = {"Cid", "Alice", mark + "lice", mark + "lice"};
+    const auto openOnTheStore = [&] {
+        TearDown();
+        SetUp();
+        players({{keys[0], 0}, {keys[1], 0}, {keys[2], 0}, {keys[3], 0}});
+        // Saved and loaded again, as a launch finds such a store.
+        EXPECT_TRUE(UserDataIO::saveUserData());
+        UserData::getInstance() = UserData{};
+        UserDataIO::loadUserData();
+        EXPECT_EQ(UserData::getInstance().profiles.size(), 4u);
+        return openChooser();
+    };
+
+    ChooseUserScreen* chooser = openOnTheStore();
+    for (int slot = 1; slot <= 4; ++slot) {
+        EXPECT_EQ(button(chooser, slot, "user")->getTitleText(), titles[slot - 1]) << slot;
+    }
+    driver().saveScreenshot(driver().outputPath("profile-chooser-undecodable-names.png"));
+
+    for (int slot = 2; slot <= 4; ++slot) {
+        SCOPED_TRACE("delete in slot " + std::to_string(slot));
+        chooser = openOnTheStore();
+        driver().tap(centreOf(button(chooser, slot, "delete")));
+        driver().stepFrames(1);
+        answer("Yes");
+        for (int other = 1; other <= 4; ++other) {
+            EXPECT_EQ(Settings::getInstance().userExists(keys[other - 1]), other != slot) << other;
+        }
+        EXPECT_EQ(button(chooser, slot, "user")->getTitleText(),
+                  TextTable::getInstance().getText("ui", "add_new_player"));
+    }
+
+    for (int slot = 2; slot <= 4; ++slot) {
+        SCOPED_TRACE("select in slot " + std::to_string(slot));
+        chooser = openOnTheStore();
+        driver().tap(centreOf(button(chooser, slot, "user")));
+        driver().stepFrames(1);
+        answer("Yes");
+        EXPECT_EQ(UserData::getInstance().currentUserName, keys[slot - 1]);
+        EXPECT_EQ(UserData::getInstance().profiles.size(), 4u);
+        driver().stepFrames(70);
+    }
 }
 
 TEST_F(ProfilePanelsTest, SwitchingSavesAndLeadsToTheMapOrIntoTheDemoLevel) {

@@ -155,9 +155,24 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
         logAt(LogLevel::Warning, "SpriteFrameCache: frame list [%s] not found", plist.c_str());
         return;
     }
-    if (_loadedLists.count(key) != 0) {
+    if (_loadedLists.count(key) != 0 || _failedLists.count(key) != 0) {
         return;
     }
+    switch (readList(plist, key, textureFileName)) {
+        case ListRead::Loaded:
+            _loadedLists.insert(key);
+            break;
+        case ListRead::Failed:
+            // Asking again would read the same file and log the same line.
+            _failedLists.insert(key);
+            break;
+        case ListRead::NotNow:
+            break;
+    }
+}
+
+SpriteFrameCache::ListRead SpriteFrameCache::readList(const std::string& plist, const std::string& key,
+                                                      const std::string* textureFileName) {
     FileUtils* files = FileUtils::getInstance();
     const std::string text = files->getStringFromFile(key);
     plist::Value root;
@@ -165,13 +180,13 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     if (!plist::parse(text, root, error)) {
         logAt(LogLevel::Warning, "SpriteFrameCache: frame list [%s] is malformed: %s", plist.c_str(),
               error.c_str());
-        return;
+        return ListRead::Failed;
     }
     const plist::Value* frames = root.find("frames");
     if (!frames || frames->type != plist::Value::Type::Dict) {
         logAt(LogLevel::Warning, "SpriteFrameCache: frame list [%s] is malformed: no frames dict",
               plist.c_str());
-        return;
+        return ListRead::Failed;
     }
 
     std::string image;
@@ -189,13 +204,13 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
     if (!files->isFileExist(image)) {
         logAt(LogLevel::Warning, "SpriteFrameCache: image [%s] of frame list [%s] not found", image.c_str(),
               plist.c_str());
-        return;
+        return ListRead::Failed;
     }
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(image);
     if (!texture) {
         logAt(LogLevel::Warning, "SpriteFrameCache: image [%s] of frame list [%s] could not be loaded",
               image.c_str(), plist.c_str());
-        return;
+        return ListRead::NotNow;
     }
 
     size_t skipped = 0;
@@ -223,11 +238,11 @@ void SpriteFrameCache::addFromFile(const std::string& plist, const std::string* 
             firstSkipped = "'" + name + "': " + why;
         }
     }
-    _loadedLists.insert(key);
     if (skipped > 0) {
         logAt(LogLevel::Warning, "SpriteFrameCache: frame list [%s]: skipped %zu frame(s), first %s",
               plist.c_str(), skipped, firstSkipped.c_str());
     }
+    return ListRead::Loaded;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -246,6 +261,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
         it = it->second.list == key ? _frames.erase(it) : std::next(it);
     }
     _loadedLists.erase(key);
+    _failedLists.erase(key);
 }
 
 void SpriteFrameCache::removeUnusedSpriteFrames() {
@@ -253,11 +269,13 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
         it = it->second.frame->getReferenceCount() == 1 ? _frames.erase(it) : std::next(it);
     }
     _loadedLists.clear();
+    _failedLists.clear();
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
     _frames.clear();
     _loadedLists.clear();
+    _failedLists.clear();
 }
 
 }  // namespace cocos2d

@@ -177,13 +177,14 @@ TEST_F(DataPackReaderTest, MissingOrMalformedFilesAreLoggedAndLeaveTheProfileAsI
     struct Case {
         const char* folder;
         const char* expectedLine;  // the start of the line that reports it
+        const char* expectedFile;  // named in it
         bool textsMerged;
     };
     const std::vector<Case> cases = {
-        {"nopackfile", "Load pack failed: ", true},
-        {"brokenpack", "Load pack failed: ", true},
-        {"brokenlist", "Load packs.xml list: ", false},
-        {"nowhere", "Load packs.xml list: ", false},
+        {"nopackfile", "Load pack failed: ", "nopackfile/pack.xml", true},
+        {"brokenpack", "Load pack failed: ", "brokenpack/pack.xml", true},
+        {"brokenlist", "Load packs.xml list: ", "", false},
+        {"nowhere", "Load packs.xml list: ", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -196,11 +197,15 @@ TEST_F(DataPackReaderTest, MissingOrMalformedFilesAreLoggedAndLeaveTheProfileAsI
         savetest::LogCapture log;
         load(c.folder, profile);
         EXPECT_EQ(profile, before);
-        bool reported = false;
+        std::vector<std::string> reported;
         for (const std::string& line : log.lines) {
-            reported = reported || line.rfind(c.expectedLine, 0) == 0;
+            if (line.rfind(c.expectedLine, 0) == 0) {
+                reported.push_back(line);
+            }
         }
-        EXPECT_TRUE(reported);
+        // One line, naming the file, however many entries of the list read it.
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported.front().find(c.expectedFile), std::string::npos) << reported.front();
         EXPECT_EQ(log.lines.back(), "\t DataPackReader ok");
         EXPECT_EQ(TextTable::getInstance().lookup("progressmessages.progress_0") == "Welcome to the map.",
                   c.textsMerged);

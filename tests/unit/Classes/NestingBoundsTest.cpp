@@ -90,14 +90,14 @@ TEST_F(NestingBoundsTest, EveryXmlReaderReadsUpToItsBoundAndRefusesDeeperWithIts
         "Load packs.xml list: " + nested);
 
     write("packs/packs.xml", R"(<packs><pack name="main"/></packs>)");
-    // Read twice: once for its version, once for its contents.
+    // Read once for its version and its contents, and reported once, naming the file.
     expectBound(
         "packs/pack.xml", xml("pack file", "pack"), bound,
         [] {
             Profile profile;
             DataPackReader::getInstance().load("packs", "en", profile);
         },
-        "Load pack failed: " + nested, 2);
+        "Load pack failed: packs/pack.xml: " + nested);
 
     expectBound(
         SplashScreen::kSplashListPath, xml("splash list", "Document"), bound,

@@ -100,8 +100,9 @@ TEST_F(UserDataIOTest, ASaveWritesTwoIdenticalCopiesEachWithItsDecimalChecksum) 
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         names.insert(entry.path().filename().string());
     }
+    // Beside the lock that keeps a second writer out, nothing but the two pairs: no temporary file.
     EXPECT_EQ(names, (std::set<std::string>{"CheckSum.cs", "CheckSumSecondary.cs", "UserData.bin",
-                                            "UserDataSecondary.bin"}));
+                                            "UserDataSecondary.bin", "game.lock"}));
 }
 
 // The two copies differ in money (primary 100, secondary 200), so the loaded value tells which one
@@ -404,9 +405,9 @@ TEST_F(UserDataIOTest, WhenBothCopiesPassTheOneWrittenLastIsRead) {
     }
 }
 
-// Whichever copies load, a launch reads each file of the store once and parses each copy at most
-// once, and so does a save that decides which copy to replace last.
-TEST_F(UserDataIOTest, ALaunchAndASaveReadEachSaveFileOnce) {
+// Whichever copies load, a launch reads each file of the store once: choosing the copy to load and
+// loading it share what was read.
+TEST_F(UserDataIOTest, ALaunchReadsEachSaveFileOnce) {
     struct Case {
         const char* what;
         std::function<void(const TempFolder&)> prepare;
@@ -444,13 +445,58 @@ TEST_F(UserDataIOTest, ALaunchAndASaveReadEachSaveFileOnce) {
         savetest::resetGameState();
         savetest::LogCapture log;
         UserDataIO::loadUserData(f.path());
-        const std::map<std::string, int> once = {
-            {"CheckSum.cs", 1}, {"CheckSumSecondary.cs", 1}, {"UserData.bin", 1}, {"UserDataSecondary.bin", 1}};
-        EXPECT_EQ(reads, once) << "by the launch";
-        reads.clear();
-        UserDataIO::saveUserData(f.path());
-        EXPECT_EQ(reads, once) << "by the save";
         savefiles::setFileOperationObserver({});
+        const std::map<std::string, int> once = {{"CheckSum.cs", 1},
+                                                 {"CheckSumSecondary.cs", 1},
+                                                 {"UserData.bin", 1},
+                                                 {"UserDataSecondary.bin", 1}};
+        EXPECT_EQ(reads, once);
+    }
+}
+
+// While a save replaces a copy's data file, the copy's checksum file holds two checksums, the old
+// data's first: the copy then loads with the old data or the new, and with nothing else. A
+// checksum file of one number (every finished save, every earlier release) accepts only its own.
+TEST_F(UserDataIOTest, ACopyWhoseDataIsBeingReplacedLoadsWithTheOldDataOrTheNew) {
+    const auto bytesOf = [](int32_t money) {
+        auto out = std::make_shared<Core::CMemoryOutputStream>();
+        out->writeInt32(kSaveFormatVersion);
+        storeWithMoney(money).write(out);
+        return out->bytes();
+    };
+    const Bytes oldData = bytesOf(100);
+    const Bytes newData = bytesOf(200);
+    const Bytes otherData = bytesOf(300);
+    const std::string oldSum = checksumText(oldData);
+    const std::string newSum = checksumText(newData);
+    struct Case {
+        const char* what;
+        std::string checksum;
+        const Bytes& data;
+        int32_t expectedMoney;  // -1: the copy does not load
+    };
+    const std::vector<Case> cases = {
+        {"both checksums, the old data", oldSum + " " + newSum, oldData, 100},
+        {"both checksums, the new data", oldSum + " " + newSum, newData, 200},
+        {"both checksums, other data", oldSum + " " + newSum, otherData, -1},
+        {"the old checksum alone, the new data", oldSum, newData, -1},
+        {"the second number on a line of its own", oldSum + "\n" + newSum, newData, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        savetest::writeFileBytes(folder.file("UserData.bin"), c.data);
+        savetest::writeFileText(folder.file("CheckSum.cs"), c.checksum);
+        savetest::resetGameState();
+        savetest::LogCapture log;
+        const bool loads =
+            UserDataIO::loadUserFile(folder.file("UserData.bin").c_str(), folder.file("CheckSum.cs").c_str());
+        EXPECT_EQ(loads, c.expectedMoney >= 0);
+        if (loads) {
+            EXPECT_EQ(loadedMoney(), c.expectedMoney);
+        }
+        // Readers of one number, earlier releases among them, read the old data's.
+        EXPECT_EQ(UserDataIO::readChecksumFile(folder.file("CheckSum.cs").c_str()),
+                  static_cast<uint32_t>(std::stoul(oldSum)));
     }
 }
 
@@ -508,6 +554,7 @@ TEST_F(UserDataIOTest, ChecksumFilesReadTheirLeadingDecimalNumber) {
         {"0", 0},
         {"  42\n", 42},
         {"12abc", 12},
+        {"12 34", 12},
         {"abc", 0},
         {"", 0},
         {"4294967295", 0xFFFFFFFFu},

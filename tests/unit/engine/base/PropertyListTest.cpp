@@ -97,6 +97,8 @@ TEST_F(PropertyListReadersTest, AFrameListOrParticleFileNestedTooDeeplyIsRefused
         SCOPED_TRACE(deep.what);
         const std::string frames = write("deep_atlas.xml", deep.text);
         const std::string particles = write("deep.plist", deep.text);
+        // The cache remembers a list that failed; each case is a new file under the same name.
+        cocos2d::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(frames);
         auto& log = captureLog();
         cocos2d::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(frames);
         EXPECT_FALSE(cocos2d::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(frames));

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,53 @@ TEST_F(SpriteFrameCacheTest, AMalformedListAddsNothingAndLogsOneLineNamingTheFil
     cache()->addSpriteFramesWithFile(path("Sheet/absent.xml"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("absent.xml"), std::string::npos);
+}
+
+// A screen asks for its frame list each time it is built: a list that failed is remembered as a
+// loaded one is, so it is neither read nor reported again until it is removed or forgotten.
+TEST_F(SpriteFrameCacheTest, AListThatFailedIsNotReadOrReportedAgainUntilItIsForgotten) {
+    std::string deep = "<plist><dict><key>frames</key>";
+    for (int i = 0; i < 200000; ++i) {
+        deep += "<dict>";
+    }
+    const std::string good = frameList(frameEntry("ok.png", "{{0,0},{8,8}}"), "sheet.png");
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string textureFileName;
+        std::function<void()> forget;
+    };
+    const Case cases[] = {
+        {"a malformed list, removed", deep, "",
+         [this] { cache()->removeSpriteFramesFromFile(path("Sheet/bad.xml")); }},
+        {"a list whose image is missing, forgotten with every unused frame", good, "no_such_image.png",
+         [] { cache()->removeUnusedSpriteFrames(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SpriteFrameCache::destroyInstance();
+        write("Sheet/bad.xml", c.text);
+        auto& log = captureLog();
+        for (int request = 0; request < 3; ++request) {
+            if (c.textureFileName.empty()) {
+                cache()->addSpriteFramesWithFile(path("Sheet/bad.xml"));
+            } else {
+                cache()->addSpriteFramesWithFile(path("Sheet/bad.xml"), path("Sheet/" + c.textureFileName));
+            }
+        }
+        EXPECT_EQ(log.size(), 1u);
+        EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded(path("Sheet/bad.xml")));
+
+        // Mended on disk: still nothing until the failure is forgotten, then the list loads.
+        write("Sheet/bad.xml", good);
+        cache()->addSpriteFramesWithFile(path("Sheet/bad.xml"), path("Sheet/sheet.png"));
+        EXPECT_EQ(cache()->getSpriteFrameByName("ok.png"), nullptr);
+        c.forget();
+        cache()->addSpriteFramesWithFile(path("Sheet/bad.xml"), path("Sheet/sheet.png"));
+        EXPECT_NE(cache()->getSpriteFrameByName("ok.png"), nullptr);
+        EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded(path("Sheet/bad.xml")));
+        EXPECT_EQ(log.size(), 1u);
+    }
 }
 
 TEST_F(SpriteFrameCacheTest, BadFramesAreSkippedWithOneLineAndTheRestLoads) {
