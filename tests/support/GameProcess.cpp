@@ -37,6 +37,9 @@ GameProcess::GameProcess(const fs::path& root, rlim_t fileSizeLimit)
 GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(root / "game.log") {
     fs::create_directories(root / "home");
     fs::create_directories(root / "data");
+    // Opened (and emptied) before the fork: on a reused root, a wait must never read the last run's log
+    // and signal a child that has not yet become the game.
+    const int log = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     _pid = ::fork();
     if (_pid == 0) {
         // The game ends with the test, even one killed past its deadline.
@@ -61,7 +64,6 @@ GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(ro
         for (const auto& [name, value] : options.environment) {
             ::setenv(name.c_str(), value.c_str(), 1);
         }
-        const int log = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
         if (::chdir(root.c_str()) != 0) {
@@ -69,6 +71,9 @@ GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(ro
         }
         ::execl(KESTROVA_GAME_BINARY, KESTROVA_GAME_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);
+    }
+    if (log >= 0) {
+        ::close(log);
     }
 }
 
