@@ -704,6 +704,7 @@ void GalleryScreen::showEvidenceAdding(const std::string& name) {
     Node* cabinet = _uiRoot->getChildByName("Cabinet");
     popup->show(name, cabinet != nullptr ? cabinet->getPosition() : Vec2::ZERO);
     popup->setOnEvidenceClosed([this] { onEvidenceAdded(); });
+    passOnTutorialsTap(popup, popup->getTutorial());
 }
 
 void GalleryScreen::onEvidenceAdded() {
@@ -720,7 +721,7 @@ void GalleryScreen::onEvidenceAdded() {
 bool GalleryScreen::checkCurator() {
     const std::string& country = currentCountry();
     if (_goalReached) {
-        if (showCuratorChat(15)) {
+        if (showCuratorChat(kMuseumTutorial)) {
             return true;
         }
         if (!isCountryCompleted(country)) {
@@ -773,33 +774,43 @@ TutorialScreen* GalleryScreen::showGalleryTutorial(int number) {
     return tutorial;
 }
 
-void GalleryScreen::speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial) {
-    if (chat == nullptr || tutorial == nullptr || tutorial->isBlockingTouches() || tutorial->getSteps().empty()) {
-        return;
+bool GalleryScreen::passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* tutorial) {
+    if (popup == nullptr || tutorial == nullptr || tutorial->isBlockingTouches()) {
+        return false;
     }
-    // The last step asks for the tap; its origin is where its arrow's tip points.
-    Node* button = topPanelButtonAt(tutorial->getSteps().back()->convertToWorldSpace(Vec2::ZERO));
+    Node* button = buttonAskedForBy(tutorial->getTutorialId());
     if (button == nullptr) {
-        return;
+        return false;
     }
-    // The screen under a tutorial that lets taps through is live: the chat no longer darkens it.
-    chat->removeDimBackground();
-    chat->accompanyTutorial(button);
+    popup->accompanyTutorial(button);
+    return true;
 }
 
-Node* GalleryScreen::topPanelButtonAt(const Vec2& worldPoint) const {
-    Node* statistics = _uiRoot->getChildByName("Statistics");
-    Node* const buttons[] = {statistics != nullptr ? statistics->getChildByName("btn") : nullptr,
-                             _uiRoot->getChildByName("Cabinet"),    _uiRoot->getChildByName("Options"),
-                             _uiRoot->getChildByName("Map"),        _uiRoot->getChildByName("Arrow_left"),
-                             _uiRoot->getChildByName("Arrow_right")};
-    for (Node* node : buttons) {
-        auto* button = dynamic_cast<cocos2d::ui::Widget*>(node);
-        if (button != nullptr && button->isVisible() && button->hitTest(worldPoint)) {
-            return button;
-        }
+void GalleryScreen::speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial) {
+    if (passOnTutorialsTap(chat, tutorial)) {
+        // The screen under a tutorial that lets taps through is live: a curator's aside no longer darkens
+        // it. The clue popup keeps its dim, which sets the clue apart from the gallery.
+        chat->removeDimBackground();
     }
-    return nullptr;
+}
+
+Node* GalleryScreen::buttonAskedForBy(int tutorial) const {
+    switch (tutorial) {
+        case EvidenceAddingScreen::kTutorial: {
+            // "Open the cabinet to take a closer look."
+            return _uiRoot->getChildByName("Cabinet");
+        }
+        case kMuseumTutorial: {
+            // "Open the museum's accounts and buy the collection."
+            Node* statistics = _uiRoot->getChildByName("Statistics");
+            return statistics != nullptr ? statistics->getChildByName("btn") : nullptr;
+        }
+        case kNewCountryTutorial:
+            // "A new country is open! Go back to the map."
+            return _uiRoot->getChildByName("Map");
+        default:
+            return nullptr;
+    }
 }
 
 ChatScreen* GalleryScreen::showProgressChat() {
@@ -842,6 +853,6 @@ void GalleryScreen::onMuseumResult(int result) {
         currentUser().cageUnlocked = true;
     }
     updateProgressBar(false);
-    TutorialScreen* tutorial = showGalleryTutorial(16);
+    TutorialScreen* tutorial = showGalleryTutorial(kNewCountryTutorial);
     speakWithTutorial(showProgressChat(), tutorial);
 }

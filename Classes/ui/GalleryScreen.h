@@ -31,6 +31,11 @@ struct PackCountry;
 // chain is done. Destroying the screen saves the user data.
 class GalleryScreen : public ScreenBase {
 public:
+    // The curator's hint once the money has passed the collection's goal, and the lesson after a
+    // museum purchase; each asks for a click on a top-panel button.
+    static constexpr int kMuseumTutorial = 15;
+    static constexpr int kNewCountryTutorial = 16;
+
     static GalleryScreen* create();
     ~GalleryScreen() override;
     void onEnter() override;
@@ -104,12 +109,14 @@ protected:
 private:
     // The list is done: the evidence popup or a curator chat, else the input is free.
     void finishListChain();
-    // A chat that comes up with a tutorial which lets its tap through to a top-panel button says the
-    // same as the tutorial: the click on that button closes the chat and presses the button, and
-    // neither of them dims the button or the chat.
+    // A popup that comes up with a tutorial which lets its tap through to a top-panel button says the
+    // same as the tutorial: the click on that button closes the popup and presses the button. True
+    // when the tutorial asks for such a click.
+    bool passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* tutorial);
+    // passOnTutorialsTap for a curator's chat, which then no longer dims the screen either.
     void speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial);
-    // The top-panel button under a point of the screen, or null.
-    cocos2d::Node* topPanelButtonAt(const cocos2d::Vec2& worldPoint) const;
+    // The top-panel button that a tutorial of the gallery asks the player to click, or null.
+    cocos2d::Node* buttonAskedForBy(int tutorial) const;
 
     cocos2d::Node* _uiRoot = nullptr;
     ScrollViewSnap* _pictureList = nullptr;

@@ -63,6 +63,7 @@
 #include "nodes/LevelNode.h"
 #include "nodes/MuseumStatistic.h"
 #include "nodes/PictureDetails.h"
+#include "ui/CabinetScreen.h"
 #include "ui/ChatScreen.h"
 #include "ui/Controls/ScrollViewSnap.h"
 #include "ui/EvidenceAddingScreen.h"
@@ -135,11 +136,11 @@ const std::vector<TutorialCase>& tutorialCases() {
         // The map, the first time: what it is and "click the United States".
         {10, Stage::Map, {"USA_icon"}, {}, 0},
         // The gallery: the first visit ("pick a painting", and what the collection bar is), a locked
-        // picture tapped, a clue, every picture restored, the collection's money reached ("open the
-        // museum's accounts"), a museum purchase ("go back to the map").
+        // picture tapped, a clue ("open the cabinet"), every picture restored, the collection's money
+        // reached ("open the museum's accounts"), a museum purchase ("go back to the map").
         {11, Stage::Gallery, {kCentredPicture}, {kEveryPicture, "progres"}, 0},
         {12, Stage::Gallery, {kCentredPicture}, {kEveryPicture}, kNoTap},
-        {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, kNoTap},
+        {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, 0},
         {14, Stage::Gallery, {kEveryPicture}, {}, kNoTap},
         {15, Stage::Gallery, {"Statistics"}, {kEveryPicture, kCuratorMessage}, 0},
         {16, Stage::Gallery, {"Map"}, {kEveryPicture, kCuratorMessage}, 0},
@@ -800,6 +801,13 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
                            screentest::childOf<PictureDetails>(child) != nullptr;
                 });
             EXPECT_TRUE(detailsShown) << "one tap on the picture did not open its details";
+        }
+        if (c->number == 13) {
+            // "Open the cabinet to take a closer look": the one click on the cabinet opens it, the clue
+            // and the lesson going with it.
+            ASSERT_TRUE(tapped.has_value());
+            EXPECT_NE(testing::stepUntilRunning<CabinetScreen>(3.0f), nullptr)
+                << "one click on the cabinet did not open it";
         }
         if (c->number == 15) {
             // "Open the museum's accounts": the one click on the button opens them.
