@@ -138,7 +138,7 @@ std::string GalleryScreen::getBackgroundName() const {
 
 bool GalleryScreen::init() {
     _goalReached = false;
-    _inputLocked = true;
+    _noticeHoldsInput = true;
     _packCountry = nullptr;
     _scrollSoundId = -1;
     if (!ScreenBase::init()) {
@@ -315,11 +315,8 @@ void GalleryScreen::showMarker(const std::string& name, bool visible) {
 
 PopupScreenBase* GalleryScreen::showPopup(bool fadeIn) {
     PopupScreenBase* container = PopupScreenBase::create();
-    _openPanel = container;
-    container->setOnClose([this] {
-        _openPanel = nullptr;
-        unlockInput();
-    });
+    _panelOpen = true;
+    container->setOnClose([this] { _panelOpen = false; });
     container->setLocalZOrder(1);
     addChild(container);
     if (fadeIn) {
@@ -327,21 +324,15 @@ PopupScreenBase* GalleryScreen::showPopup(bool fadeIn) {
         container->setOpacity(0);
         container->runAction(cocos2d::FadeIn::create(0.2f));
     }
-    _inputLocked = true;
     return container;
 }
 
 void GalleryScreen::unlockInput() {
-    // A tutorial that lets its tap through closes in the frame after the tap, which may have opened
-    // the museum by then: the panel keeps the input.
-    if (_openPanel != nullptr) {
-        return;
-    }
-    _inputLocked = false;
+    _noticeHoldsInput = false;
 }
 
 void GalleryScreen::onStatisticsButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     NodeFromJson loader("ui/MuseumStatistic");
@@ -364,7 +355,7 @@ void GalleryScreen::onStatisticsButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onOptionsButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     Settings::getInstance().setReturnScreen("gallery");
@@ -378,7 +369,7 @@ void GalleryScreen::onOptionsButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onCabinetButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     GameSound::getInstance().playEffect("btnDown", false);
@@ -387,7 +378,7 @@ void GalleryScreen::onCabinetButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onMapButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     GameSound::getInstance().playEffect("btnDown", false);
@@ -425,7 +416,7 @@ void GalleryScreen::onArrowRight(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onPictureTapped(ScrollViewSnap*, Node* item) {
-    if (_inputLocked || item == nullptr) {
+    if (isInputLocked() || item == nullptr) {
         return;
     }
     const std::string name = item->getName();
@@ -577,7 +568,7 @@ void GalleryScreen::finishListChain() {
     if (showPendingEvidence()) {
         GameSound::getInstance().playEffect("Message1", false);
     } else if (!leadIntoEndingIfDue()) {
-        _inputLocked = false;
+        unlockInput();
     }
 }
 
@@ -714,7 +705,7 @@ void GalleryScreen::onEvidenceAdded() {
         return;
     }
     if (!checkCurator()) {
-        _inputLocked = false;
+        unlockInput();
     }
 }
 
@@ -767,7 +758,9 @@ TutorialScreen* GalleryScreen::showGalleryTutorial(int number) {
     }
     TutorialScreen* tutorial = TutorialScreen::create();
     if (tutorial != nullptr) {
-        tutorial->showTutorial(number, [this] { unlockInput(); });
+        // No tutorial of the gallery holds its input: each comes with a notice that does, or while the
+        // input is free.
+        tutorial->showTutorial(number, [] {});
         addChild(tutorial);
     }
     Settings::getInstance().save();
@@ -828,6 +821,8 @@ ChatScreen* GalleryScreen::showProgressChat() {
     chat->showProgressMessage(message->messageId, false);
     chat->setCloseCallback([this] { onProgressChatClosed(); });
     place->addChild(chat);
+    // The museum's panel that brought the chat closes after it: the chat holds the input from now on.
+    _noticeHoldsInput = true;
     if (areAllCountriesCompleted()) {
         showAvatar("Tobbin");
     }
@@ -837,12 +832,12 @@ ChatScreen* GalleryScreen::showProgressChat() {
 void GalleryScreen::onProgressChatClosed() {
     if (areAllCountriesCompleted()) {
         if (!leadIntoEndingIfDue()) {
-            _inputLocked = false;
+            unlockInput();
         }
         return;
     }
     showMarker("newCountryNotification", true);
-    _inputLocked = false;
+    unlockInput();
 }
 
 void GalleryScreen::onMuseumResult(int result) {

@@ -54,9 +54,10 @@ public:
     void showPictureDetails(const std::string& name);
     void playPicture(cocos2d::Ref* sender);
     void openCabinet(bool withCage);
-    // The modal container of the statistic and options panels; it locks input until it closes.
+    // The modal container of the statistic and options panels; it holds the input until it closes.
     PopupScreenBase* showPopup(bool fadeIn);
-    // Frees the input, unless one of those panels is open: that one holds it until it closes.
+    // The list's chain of notices, or the notice that held the input, is done: the input is free again
+    // unless a panel holds it.
     void unlockInput();
 
     std::string getBackgroundName() const;
@@ -99,7 +100,10 @@ public:
 
     cocos2d::Node* getUiRoot() const { return _uiRoot; }
     ScrollViewSnap* getPictureList() const { return _pictureList; }
-    bool isInputLocked() const { return _inputLocked; }
+    // While the pictures and the Statistics, Cabinet, Options and Map buttons do nothing: from the start
+    // until the list and its chain of notices are done, while a notice holds the input (the evidence
+    // popup, a curator's chat, the lead into the ending), and while a panel is open.
+    bool isInputLocked() const { return _noticeHoldsInput || _panelOpen; }
     bool isGoalReached() const { return _goalReached; }
     const cocos2d::Vec2& getStatisticsButtonPosition() const { return _statisticsButtonPosition; }
 
@@ -122,9 +126,9 @@ private:
     ScrollViewSnap* _pictureList = nullptr;
     const PackCountry* _packCountry = nullptr;
     bool _goalReached = false;
-    bool _inputLocked = true;
+    bool _noticeHoldsInput = true;
     cocos2d::Vec2 _statisticsButtonPosition;
     int32_t _scrollSoundId = -1;
-    // The container that showPopup made, while it is open.
-    PopupScreenBase* _openPanel = nullptr;
+    // A container that showPopup made is open.
+    bool _panelOpen = false;
 };

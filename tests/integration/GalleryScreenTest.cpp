@@ -540,7 +540,7 @@ void expectSameColour(const std::pair<cocos2d::Color4B, cocos2d::Color4B>& colou
 // The museum's two tutorials come with the curator's message and let their tap through to the button
 // they point at: one click there closes both and does what the button does, with one click's sound;
 // a click anywhere else closes them and does nothing more. Neither the tutorial nor the message dims
-// that button or the message.
+// that button or the message, and the message holds the gallery's input while it is up.
 TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCuratorsMessageAlong) {
     struct Case {
         const char* name;
@@ -583,6 +583,8 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
             driver.stepFrames(1);
         }
         ASSERT_TRUE(tutorial->isStepReady() && chat->isClosable()) << "the tutorial and the message never took a click";
+        // The curator's message holds the input until it closes, also once the museum's panel has gone.
+        EXPECT_TRUE(gallery->isInputLocked()) << "the input is free while the curator speaks";
 
         Node* statistics = gallery->getUiRoot()->getChildByName("Statistics");
         Node* button = c.tutorial == 15 ? statistics->getChildByName("btn") : gallery->getUiRoot()->getChildByName(c.button);
