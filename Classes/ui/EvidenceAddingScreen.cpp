@@ -45,7 +45,10 @@ bool EvidenceAddingScreen::init() {
         cocos2d::log("EvidenceAddingScreen: no message_place in ui/Cabinet");
         return false;
     }
-    _messagePlace->setPosition(cocos2d::Vec2::ZERO);
+    // The cabinet's description sets an enlarged item left of the middle, clear of the mascot beside
+    // its board; presented on its own, the item and its message stand in the middle of the screen.
+    const cocos2d::Node* holder = _messagePlace->getChildByTag(kHolderTag);
+    _messagePlace->setPosition(holder != nullptr ? -holder->getPositionX() : 0.0f, 0.0f);
     addChild(_messagePlace);
     return true;
 }
@@ -109,9 +112,8 @@ void EvidenceAddingScreen::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {
     _target = cocos2d::Vec2(_target.x, _target.y - kTargetDrop);
 
     if (_evidence != nullptr) {
-        // The item moves inside its holder: the target is brought from the message place's space.
-        const cocos2d::Vec2 to =
-            _evidence->getParent()->convertToNodeSpace(_messagePlace->convertToWorldSpace(_target));
+        // The item moves inside its holder: the target is brought there from the popup's space.
+        const cocos2d::Vec2 to = _evidence->getParent()->convertToNodeSpace(convertToWorldSpace(_target));
         cocos2d::ccBezierConfig path;
         path.endPosition = to;
         path.controlPoint_1 = _evidence->getPosition() + cocos2d::Vec2(0.0f, -200.0f);

@@ -32,8 +32,9 @@ public:
     ~EvidenceAddingScreen() override;
     bool init() override;
 
-    // Shows "evidence_<name>" and forgets the profile's newest evidence, so it is presented once. The
-    // target is in the coordinates of the gallery's UI root, which the message place shares.
+    // Shows "evidence_<name>" in the middle of the screen and forgets the profile's newest evidence, so
+    // it is presented once. The target is in the owner's coordinates (the gallery's UI root), which the
+    // popup shares, standing at the owner's origin.
     void show(const std::string& name, const cocos2d::Vec2& target);
     // Runs once the item has arrived, just before the popup closes.
     void setOnEvidenceClosed(std::function<void()> callback) { _onEvidenceClosed = std::move(callback); }
