@@ -63,6 +63,7 @@
 #include "nodes/LevelNode.h"
 #include "nodes/MuseumStatistic.h"
 #include "nodes/PictureDetails.h"
+#include "nodes/RestoreToolSelector.h"
 #include "ui/CabinetScreen.h"
 #include "ui/ChatScreen.h"
 #include "ui/Controls/ScrollViewSnap.h"
@@ -118,6 +119,7 @@ const char* const kClueMessage = "the clue's message";
 const char* const kCuratorMessage = "the curator's message";
 const char* const kEveryItem = "every hidden item";
 const char* const kFly = "the fly";
+const char* const kPicture = "the picture";
 
 const std::vector<TutorialCase>& tutorialCases() {
     static const std::vector<TutorialCase> cases = {
@@ -130,9 +132,10 @@ const std::vector<TutorialCase>& tutorialCases() {
         {6, Stage::Level, {"spray"}, {}, kNoTap},
         {7, Stage::Level, {"HintBtn"}, {}, kNoTap},
         {41, Stage::Level, {"paletteBtn"}, {}, kNoTap},
-        // Later levels: the fly at story level 1, the needle after a knife slip.
+        // Later levels: the fly at story level 1, the needle after a knife slip. The slip may cut the
+        // canvas anywhere: the needle's lesson keeps off the whole picture.
         {8, Stage::Level, {kFly}, {}, kNoTap},
-        {9, Stage::Level, {"needle"}, {}, kNoTap},
+        {9, Stage::Level, {"needle"}, {kPicture}, kNoTap},
         // The map, the first time: what it is and "click the United States".
         {10, Stage::Map, {"USA_icon"}, {}, 0},
         // The gallery: the first visit ("pick a painting", and what the collection bar is), a locked
@@ -860,6 +863,30 @@ TEST_F(LevelTutorialArrowTest, EveryLevelTutorialShowsItsToolButtonOrItem) {
             driver().stepFrames(40);
             ASSERT_NE(screen->getTutorials(), nullptr);
             tutorial = screen->getTutorials()->getOpenTutorial();
+        } else if (c->number == 9) {
+            // A story level: the player takes the knife and cuts the prairie's scarecrow, which hides no
+            // blot; the level shows the lesson and marks the cut.
+            screen = open(0, "USA", "PrairieWind", {8});
+            ASSERT_NE(screen, nullptr);
+            RestoreToolSelector* tools = screen->getToolBar();
+            const Rect knife = shownBox(tools->getButton(4));
+            driver().tap(Vec2(knife.getMidX(), knife.getMidY()));
+            driver().stepFrames(2);
+            ASSERT_EQ(tools->getCurrent(), 4) << "the knife is not in the player's hand";
+            Node* scarecrow = findNamed(screen->getBoard()->getNodeLevel(), "scarecrow");
+            ASSERT_NE(scarecrow, nullptr);
+            const Rect target = shownBox(scarecrow);
+            const Vec2 from(target.getMidX() - 20.0f, target.getMidY());
+            driver().touchBegan(from);
+            for (int step = 1; step <= 8; ++step) {
+                driver().stepFrames(1);
+                driver().touchMoved(from + Vec2(5.0f * static_cast<float>(step), 2.0f * static_cast<float>(step)));
+            }
+            driver().touchEnded(from + Vec2(40.0f, 16.0f));
+            driver().stepFrames(2);
+            ASSERT_NE(screen->getTutorials(), nullptr);
+            tutorial = screen->getTutorials()->getOpenTutorial();
+            ASSERT_NE(findNamed(screen->getBoard()->getNodeLevel(), "cut_tutorial"), nullptr) << "no cut";
         } else {
             screen = open(-1, "demo", "", {});
             ASSERT_NE(screen, nullptr);
@@ -899,6 +926,10 @@ TEST_F(LevelTutorialArrowTest, EveryLevelTutorialShowsItsToolButtonOrItem) {
             if (name == kFly) {
                 auto* fly = dynamic_cast<FlyNode*>(screen->getChildByName("flyNode"));
                 return shownOf(fly != nullptr ? fly->getFly() : nullptr);
+            }
+            if (name == kPicture) {
+                Node* level = screen->getBoard()->getNodeLevel();
+                return {Shown{level, screenBox(level)}};
             }
             if (Node* item = findNamed(screen->getBoard()->getNodeLevel(), name)) {
                 return shownOf(item);
