@@ -15,8 +15,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/base/Log.h"
-#include "engine/events/EventDispatcher.h"
-#include "engine/events/EventListenerTouch.h"
+#include "engine/base/RefPtr.h"
+#include "engine/events/Event.h"
 #include "ui/NodeFromJson.h"
 #include "ui/TutorialScreen.h"
 
@@ -45,7 +45,10 @@ bool EvidenceAddingScreen::init() {
         cocos2d::log("EvidenceAddingScreen: no message_place in ui/Cabinet");
         return false;
     }
-    _messagePlace->setPosition(cocos2d::Vec2::ZERO);
+    // The cabinet's description sets an enlarged item left of the middle, clear of the mascot beside
+    // its board; presented on its own, the item and its message stand in the middle of the screen.
+    const cocos2d::Node* holder = _messagePlace->getChildByTag(kHolderTag);
+    _messagePlace->setPosition(holder != nullptr ? -holder->getPositionX() : 0.0f, 0.0f);
     addChild(_messagePlace);
     return true;
 }
@@ -53,15 +56,6 @@ bool EvidenceAddingScreen::init() {
 void EvidenceAddingScreen::show(const std::string& name, const cocos2d::Vec2& target) {
     _target = target;
     setPosition(cocos2d::Vec2::ZERO);
-
-    auto* listener = cocos2d::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](cocos2d::Touch*, cocos2d::Event* event) {
-        event->stopPropagation();
-        return true;
-    };
-    listener->onTouchEnded = [this](cocos2d::Touch* touch, cocos2d::Event* event) { onTouchEnded(touch, event); };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 
     Settings::getInstance().getCurrentUser().newestEvidence.clear();
 
@@ -81,7 +75,7 @@ void EvidenceAddingScreen::show(const std::string& name, const cocos2d::Vec2& ta
 
     _canClose = false;
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kClosableAfterSeconds),
-                                        cocos2d::CallFunc::create([this] { _canClose = true; }), nullptr));
+                                        cocos2d::CallFunc::create([this] { _canClose = !_leaving; }), nullptr));
 
     if (cocos2d::Node* container = _messagePlace->getChildByName("message_container")) {
         container->setOpacity(0);
@@ -92,7 +86,21 @@ void EvidenceAddingScreen::show(const std::string& name, const cocos2d::Vec2& ta
             label->setString(TextTable::getInstance().getText("Cabinet", element + "_message"));
         }
     }
-    showEvidenceTutorial(13);
+    _tutorial = showEvidenceTutorial(kTutorial);
+}
+
+bool EvidenceAddingScreen::onTouchBegan(cocos2d::Touch*, cocos2d::Event* event) {
+    // The click its lesson asks for is meant: it needs no wait for the message to be read, as the
+    // cabinet shows the item again with its message.
+    if (touchGoesOn() && !_leaving) {
+        _leaving = true;
+        _canClose = false;
+        finish();
+        return false;
+    }
+    // Nothing under the popup hears the touch, not even a listener that takes all touches at once.
+    event->stopPropagation();
+    return true;
 }
 
 void EvidenceAddingScreen::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {
@@ -100,12 +108,12 @@ void EvidenceAddingScreen::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {
         return;
     }
     _canClose = false;
+    _leaving = true;
     _target = cocos2d::Vec2(_target.x, _target.y - kTargetDrop);
 
     if (_evidence != nullptr) {
-        // The item moves inside its holder: the target is brought from the message place's space.
-        const cocos2d::Vec2 to =
-            _evidence->getParent()->convertToNodeSpace(_messagePlace->convertToWorldSpace(_target));
+        // The item moves inside its holder: the target is brought there from the popup's space.
+        const cocos2d::Vec2 to = _evidence->getParent()->convertToNodeSpace(convertToWorldSpace(_target));
         cocos2d::ccBezierConfig path;
         path.endPosition = to;
         path.controlPoint_1 = _evidence->getPosition() + cocos2d::Vec2(0.0f, -200.0f);
@@ -120,23 +128,27 @@ void EvidenceAddingScreen::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {
         container->runAction(cocos2d::FadeOut::create(0.5f));
     }
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kFlightSeconds),
-                                        cocos2d::CallFunc::create([this] {
-                                            if (_onEvidenceClosed) {
-                                                std::function<void()> callback = _onEvidenceClosed;
-                                                callback();
-                                            }
-                                            close();
-                                        }),
-                                        nullptr));
+                                        cocos2d::CallFunc::create([this] { finish(); }), nullptr));
 }
 
-void EvidenceAddingScreen::showEvidenceTutorial(int number) {
-    if (Settings::getInstance().isTutorialShown(number)) {
-        return;
+void EvidenceAddingScreen::finish() {
+    cocos2d::RefPtr<EvidenceAddingScreen> keep(this);
+    if (_onEvidenceClosed) {
+        std::function<void()> callback = _onEvidenceClosed;
+        callback();
     }
-    if (TutorialScreen* tutorial = TutorialScreen::create()) {
+    close();
+}
+
+TutorialScreen* EvidenceAddingScreen::showEvidenceTutorial(int number) {
+    if (Settings::getInstance().isTutorialShown(number)) {
+        return nullptr;
+    }
+    TutorialScreen* tutorial = TutorialScreen::create();
+    if (tutorial != nullptr) {
         tutorial->showTutorial(number, [] {});
         addChild(tutorial);
     }
     Settings::getInstance().save();
+    return tutorial;
 }

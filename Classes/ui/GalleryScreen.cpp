@@ -138,7 +138,7 @@ std::string GalleryScreen::getBackgroundName() const {
 
 bool GalleryScreen::init() {
     _goalReached = false;
-    _inputLocked = true;
+    _noticeHoldsInput = true;
     _packCountry = nullptr;
     _scrollSoundId = -1;
     if (!ScreenBase::init()) {
@@ -315,11 +315,8 @@ void GalleryScreen::showMarker(const std::string& name, bool visible) {
 
 PopupScreenBase* GalleryScreen::showPopup(bool fadeIn) {
     PopupScreenBase* container = PopupScreenBase::create();
-    _openPanel = container;
-    container->setOnClose([this] {
-        _openPanel = nullptr;
-        unlockInput();
-    });
+    _panelOpen = true;
+    container->setOnClose([this] { _panelOpen = false; });
     container->setLocalZOrder(1);
     addChild(container);
     if (fadeIn) {
@@ -327,21 +324,15 @@ PopupScreenBase* GalleryScreen::showPopup(bool fadeIn) {
         container->setOpacity(0);
         container->runAction(cocos2d::FadeIn::create(0.2f));
     }
-    _inputLocked = true;
     return container;
 }
 
 void GalleryScreen::unlockInput() {
-    // A tutorial that lets its tap through closes in the frame after the tap, which may have opened
-    // the museum by then: the panel keeps the input.
-    if (_openPanel != nullptr) {
-        return;
-    }
-    _inputLocked = false;
+    _noticeHoldsInput = false;
 }
 
 void GalleryScreen::onStatisticsButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     NodeFromJson loader("ui/MuseumStatistic");
@@ -364,7 +355,7 @@ void GalleryScreen::onStatisticsButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onOptionsButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     Settings::getInstance().setReturnScreen("gallery");
@@ -378,7 +369,7 @@ void GalleryScreen::onOptionsButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onCabinetButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     GameSound::getInstance().playEffect("btnDown", false);
@@ -387,7 +378,7 @@ void GalleryScreen::onCabinetButton(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onMapButton(cocos2d::Ref*) {
-    if (_inputLocked) {
+    if (isInputLocked()) {
         return;
     }
     GameSound::getInstance().playEffect("btnDown", false);
@@ -425,7 +416,7 @@ void GalleryScreen::onArrowRight(cocos2d::Ref*) {
 }
 
 void GalleryScreen::onPictureTapped(ScrollViewSnap*, Node* item) {
-    if (_inputLocked || item == nullptr) {
+    if (isInputLocked() || item == nullptr) {
         return;
     }
     const std::string name = item->getName();
@@ -577,7 +568,7 @@ void GalleryScreen::finishListChain() {
     if (showPendingEvidence()) {
         GameSound::getInstance().playEffect("Message1", false);
     } else if (!leadIntoEndingIfDue()) {
-        _inputLocked = false;
+        unlockInput();
     }
 }
 
@@ -704,6 +695,7 @@ void GalleryScreen::showEvidenceAdding(const std::string& name) {
     Node* cabinet = _uiRoot->getChildByName("Cabinet");
     popup->show(name, cabinet != nullptr ? cabinet->getPosition() : Vec2::ZERO);
     popup->setOnEvidenceClosed([this] { onEvidenceAdded(); });
+    passOnTutorialsTap(popup, popup->getTutorial());
 }
 
 void GalleryScreen::onEvidenceAdded() {
@@ -713,14 +705,14 @@ void GalleryScreen::onEvidenceAdded() {
         return;
     }
     if (!checkCurator()) {
-        _inputLocked = false;
+        unlockInput();
     }
 }
 
 bool GalleryScreen::checkCurator() {
     const std::string& country = currentCountry();
     if (_goalReached) {
-        if (showCuratorChat(15)) {
+        if (showCuratorChat(kMuseumTutorial)) {
             return true;
         }
         if (!isCountryCompleted(country)) {
@@ -766,40 +758,52 @@ TutorialScreen* GalleryScreen::showGalleryTutorial(int number) {
     }
     TutorialScreen* tutorial = TutorialScreen::create();
     if (tutorial != nullptr) {
-        tutorial->showTutorial(number, [this] { unlockInput(); });
+        // No tutorial of the gallery holds its input: each comes with a notice that does, or while the
+        // input is free.
+        tutorial->showTutorial(number, [] {});
         addChild(tutorial);
     }
     Settings::getInstance().save();
     return tutorial;
 }
 
-void GalleryScreen::speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial) {
-    if (chat == nullptr || tutorial == nullptr || tutorial->isBlockingTouches() || tutorial->getSteps().empty()) {
-        return;
+bool GalleryScreen::passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* tutorial) {
+    if (popup == nullptr || tutorial == nullptr || tutorial->isBlockingTouches()) {
+        return false;
     }
-    // The last step asks for the tap; its origin is where its arrow's tip points.
-    Node* button = topPanelButtonAt(tutorial->getSteps().back()->convertToWorldSpace(Vec2::ZERO));
+    Node* button = buttonAskedForBy(tutorial->getTutorialId());
     if (button == nullptr) {
-        return;
+        return false;
     }
-    // The screen under a tutorial that lets taps through is live: the chat no longer darkens it.
-    chat->removeDimBackground();
-    chat->accompanyTutorial(button);
+    popup->accompanyTutorial(button);
+    return true;
 }
 
-Node* GalleryScreen::topPanelButtonAt(const Vec2& worldPoint) const {
-    Node* statistics = _uiRoot->getChildByName("Statistics");
-    Node* const buttons[] = {statistics != nullptr ? statistics->getChildByName("btn") : nullptr,
-                             _uiRoot->getChildByName("Cabinet"),    _uiRoot->getChildByName("Options"),
-                             _uiRoot->getChildByName("Map"),        _uiRoot->getChildByName("Arrow_left"),
-                             _uiRoot->getChildByName("Arrow_right")};
-    for (Node* node : buttons) {
-        auto* button = dynamic_cast<cocos2d::ui::Widget*>(node);
-        if (button != nullptr && button->isVisible() && button->hitTest(worldPoint)) {
-            return button;
-        }
+void GalleryScreen::speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial) {
+    if (passOnTutorialsTap(chat, tutorial)) {
+        // The screen under a tutorial that lets taps through is live: a curator's aside no longer darkens
+        // it. The clue popup keeps its dim, which sets the clue apart from the gallery.
+        chat->removeDimBackground();
     }
-    return nullptr;
+}
+
+Node* GalleryScreen::buttonAskedForBy(int tutorial) const {
+    switch (tutorial) {
+        case EvidenceAddingScreen::kTutorial: {
+            // "Open the cabinet to take a closer look."
+            return _uiRoot->getChildByName("Cabinet");
+        }
+        case kMuseumTutorial: {
+            // "Open the museum's accounts and buy the collection."
+            Node* statistics = _uiRoot->getChildByName("Statistics");
+            return statistics != nullptr ? statistics->getChildByName("btn") : nullptr;
+        }
+        case kNewCountryTutorial:
+            // "A new country is open! Go back to the map."
+            return _uiRoot->getChildByName("Map");
+        default:
+            return nullptr;
+    }
 }
 
 ChatScreen* GalleryScreen::showProgressChat() {
@@ -817,6 +821,8 @@ ChatScreen* GalleryScreen::showProgressChat() {
     chat->showProgressMessage(message->messageId, false);
     chat->setCloseCallback([this] { onProgressChatClosed(); });
     place->addChild(chat);
+    // The museum's panel that brought the chat closes after it: the chat holds the input from now on.
+    _noticeHoldsInput = true;
     if (areAllCountriesCompleted()) {
         showAvatar("Tobbin");
     }
@@ -826,12 +832,12 @@ ChatScreen* GalleryScreen::showProgressChat() {
 void GalleryScreen::onProgressChatClosed() {
     if (areAllCountriesCompleted()) {
         if (!leadIntoEndingIfDue()) {
-            _inputLocked = false;
+            unlockInput();
         }
         return;
     }
     showMarker("newCountryNotification", true);
-    _inputLocked = false;
+    unlockInput();
 }
 
 void GalleryScreen::onMuseumResult(int result) {
@@ -842,6 +848,6 @@ void GalleryScreen::onMuseumResult(int result) {
         currentUser().cageUnlocked = true;
     }
     updateProgressBar(false);
-    TutorialScreen* tutorial = showGalleryTutorial(16);
+    TutorialScreen* tutorial = showGalleryTutorial(kNewCountryTutorial);
     speakWithTutorial(showProgressChat(), tutorial);
 }

@@ -31,6 +31,11 @@ struct PackCountry;
 // chain is done. Destroying the screen saves the user data.
 class GalleryScreen : public ScreenBase {
 public:
+    // The curator's hint once the money has passed the collection's goal, and the lesson after a
+    // museum purchase; each asks for a click on a top-panel button.
+    static constexpr int kMuseumTutorial = 15;
+    static constexpr int kNewCountryTutorial = 16;
+
     static GalleryScreen* create();
     ~GalleryScreen() override;
     void onEnter() override;
@@ -49,9 +54,10 @@ public:
     void showPictureDetails(const std::string& name);
     void playPicture(cocos2d::Ref* sender);
     void openCabinet(bool withCage);
-    // The modal container of the statistic and options panels; it locks input until it closes.
+    // The modal container of the statistic and options panels; it holds the input until it closes.
     PopupScreenBase* showPopup(bool fadeIn);
-    // Frees the input, unless one of those panels is open: that one holds it until it closes.
+    // The list's chain of notices, or the notice that held the input, is done: the input is free again
+    // unless a panel holds it.
     void unlockInput();
 
     std::string getBackgroundName() const;
@@ -94,7 +100,10 @@ public:
 
     cocos2d::Node* getUiRoot() const { return _uiRoot; }
     ScrollViewSnap* getPictureList() const { return _pictureList; }
-    bool isInputLocked() const { return _inputLocked; }
+    // While the pictures and the Statistics, Cabinet, Options and Map buttons do nothing: from the start
+    // until the list and its chain of notices are done, while a notice holds the input (the evidence
+    // popup, a curator's chat, the lead into the ending), and while a panel is open.
+    bool isInputLocked() const { return _noticeHoldsInput || _panelOpen; }
     bool isGoalReached() const { return _goalReached; }
     const cocos2d::Vec2& getStatisticsButtonPosition() const { return _statisticsButtonPosition; }
 
@@ -104,20 +113,22 @@ protected:
 private:
     // The list is done: the evidence popup or a curator chat, else the input is free.
     void finishListChain();
-    // A chat that comes up with a tutorial which lets its tap through to a top-panel button says the
-    // same as the tutorial: the click on that button closes the chat and presses the button, and
-    // neither of them dims the button or the chat.
+    // A popup that comes up with a tutorial which lets its tap through to a top-panel button says the
+    // same as the tutorial: the click on that button closes the popup and presses the button. True
+    // when the tutorial asks for such a click.
+    bool passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* tutorial);
+    // passOnTutorialsTap for a curator's chat, which then no longer dims the screen either.
     void speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial);
-    // The top-panel button under a point of the screen, or null.
-    cocos2d::Node* topPanelButtonAt(const cocos2d::Vec2& worldPoint) const;
+    // The top-panel button that a tutorial of the gallery asks the player to click, or null.
+    cocos2d::Node* buttonAskedForBy(int tutorial) const;
 
     cocos2d::Node* _uiRoot = nullptr;
     ScrollViewSnap* _pictureList = nullptr;
     const PackCountry* _packCountry = nullptr;
     bool _goalReached = false;
-    bool _inputLocked = true;
+    bool _noticeHoldsInput = true;
     cocos2d::Vec2 _statisticsButtonPosition;
     int32_t _scrollSoundId = -1;
-    // The container that showPopup made, while it is open.
-    PopupScreenBase* _openPanel = nullptr;
+    // A container that showPopup made is open.
+    bool _panelOpen = false;
 };

@@ -11,7 +11,10 @@
 #include "engine/base/Types.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouch.h"
+#include "engine/events/Touch.h"
 #include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
 #include "engine/scene/Sprite.h"
 
 #include "GameSound.h"
@@ -44,10 +47,17 @@ bool PopupScreenBase::init() {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](cocos2d::Touch* touch, cocos2d::Event* event) {
         const bool wasClosing = _closing;
+        _touchGoesOn = !wasClosing && isOnTutorialTarget(touch);
         const bool claimed = onTouchBegan(touch, event);
-        // The touch that closes a popup is the popup's, even one that lets other touches through to
-        // the screen under it: claimed and swallowed, no part of it reaches that screen.
-        return claimed || (_closing && !wasClosing && keepsClosingTouch(touch));
+        const bool goesOn = _touchGoesOn;
+        _touchGoesOn = false;
+        if (_closing && !wasClosing) {
+            // The touch that closes a popup is the popup's, even one that lets other touches through to
+            // the screen under it: claimed and swallowed, no part of it reaches that screen. Only the
+            // tap its tutorial asks for goes on.
+            return !goesOn;
+        }
+        return claimed;
     };
     listener->onTouchMoved = [](cocos2d::Touch*, cocos2d::Event*) {};
     listener->onTouchEnded = [this](cocos2d::Touch* touch, cocos2d::Event* event) {
@@ -75,8 +85,19 @@ bool PopupScreenBase::onTouchBegan(cocos2d::Touch*, cocos2d::Event*) {
 
 void PopupScreenBase::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {}
 
-bool PopupScreenBase::keepsClosingTouch(cocos2d::Touch*) const {
-    return true;
+bool PopupScreenBase::isOnTutorialTarget(const cocos2d::Touch* touch) const {
+    const cocos2d::Node* target = _tutorialTarget.get();
+    if (target == nullptr || touch == nullptr || !target->isRunning() || !target->isVisible()) {
+        return false;
+    }
+    const cocos2d::Vec2 point = target->convertToNodeSpace(touch->getLocation());
+    const cocos2d::Size size = target->getContentSize();
+    return cocos2d::Rect(0.0f, 0.0f, size.width, size.height).containsPoint(point);
+}
+
+void PopupScreenBase::removeDimBackground() {
+    removeChildByTag(kDimBackgroundTag, true);
+    _dimBackground = nullptr;
 }
 
 void PopupScreenBase::onKeyReleased(cocos2d::EventKeyboard::KeyCode, cocos2d::Event*) {}
@@ -88,7 +109,8 @@ void PopupScreenBase::close() {
         return;
     }
     _closing = true;
-    if (_closeSound) {
+    // A tap that goes on to the tutorial's target makes that target's sound instead.
+    if (_closeSound && !_touchGoesOn) {
         GameSound::getInstance().playEffect("btnDown", false);
     }
     // Cleanup stops the popup's and its children's actions (a pulsing arrow, a pending timer), which

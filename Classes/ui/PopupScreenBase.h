@@ -2,8 +2,10 @@
 
 #include <functional>
 
+#include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
 
 namespace cocos2d {
 class Event;
@@ -38,18 +40,30 @@ public:
     void setCloseSound(bool closeSound) { _closeSound = closeSound; }
     bool hasCloseSound() const { return _closeSound; }
     cocos2d::Sprite* getDimBackground() const { return _dimBackground; }
+    // The screen under the popup is no longer darkened; touches are handled as before.
+    void removeDimBackground();
+
+    // The popup comes up with a tutorial that lets its tap through to `target` and asks for the same:
+    // the tap on the target that closes the popup goes on to the target, which makes the click's sound,
+    // so that one click does what both ask. The touch that closes the popup is otherwise the popup's
+    // alone: claimed and swallowed, even by a popup that lets other touches through.
+    void accompanyTutorial(cocos2d::Node* target) { _tutorialTarget = target; }
 
 protected:
     PopupScreenBase() = default;
 
-    // Whether the touch that has just closed the popup stays the popup's, so that no part of it reaches
-    // the screen under it. Every popup keeps it unless it says otherwise for that touch.
-    virtual bool keepsClosingTouch(cocos2d::Touch* touch) const;
+    // Whether the touch now beginning lies on the tutorial's target: decided once, before the popup's
+    // own handler runs (and whatever its closing sets off), and kept until that handler returns.
+    bool touchGoesOn() const { return _touchGoesOn; }
 
     cocos2d::Sprite* _dimBackground = nullptr;
     std::function<void()> _onClose;
     bool _closeSound = true;
 
 private:
+    bool isOnTutorialTarget(const cocos2d::Touch* touch) const;
+
     bool _closing = false;
+    cocos2d::RefPtr<cocos2d::Node> _tutorialTarget;
+    bool _touchGoesOn = false;
 };

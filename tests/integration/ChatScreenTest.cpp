@@ -146,20 +146,24 @@ TEST_F(ChatScreenTest, AChatThatLetsTouchesThroughKeepsOnlyTheTouchThatClosesIt)
 }
 
 // A chat that comes up with a tutorial letting its tap through to a button: the closing tap on the
-// button goes on to it, without the chat's own click; every other tap stays the chat's.
+// button goes on to it, without the chat's own click; every other tap stays the chat's. Where the tap
+// goes is settled as it begins: what the close callback does to the button does not change it.
 TEST_F(ChatScreenTest, AChatWithATutorialPassesOnlyTheClosingTapOnTheTutorialsButton) {
     struct Case {
         const char* name;
         Vec2 tap;
         bool closable;
+        bool callbackHidesTheButton;
         bool closes;
         bool reachesTheScreen;
         bool chatSounds;
     };
     const Case cases[] = {
-        {"on the button", Vec2(120, 700), true, true, true, false},
-        {"beside the button", Vec2(300, 700), true, true, false, true},
-        {"on the button before the chat may close", Vec2(120, 700), false, false, false, false},
+        {"on the button", Vec2(120, 700), true, false, true, true, false},
+        {"beside the button", Vec2(300, 700), true, false, true, false, true},
+        {"on the button before the chat may close", Vec2(120, 700), false, false, false, false, false},
+        {"on the button, which the close callback hides", Vec2(120, 700), true, true, true, true, false},
+        {"beside the button, which the close callback hides", Vec2(300, 700), true, true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,8 +172,13 @@ TEST_F(ChatScreenTest, AChatWithATutorialPassesOnlyTheClosingTapOnTheTutorialsBu
         chat = ChatScreen::create();
         ASSERT_NE(chat, nullptr);
         chat->setPosition(640, 405);
-        chat->setCloseCallback([this] { order.push_back("closeCallback"); });
         cocos2d::Node* button = cocos2d::Node::create();
+        chat->setCloseCallback([this, button, &c] {
+            order.push_back("closeCallback");
+            if (c.callbackHidesTheButton) {
+                button->setVisible(false);
+            }
+        });
         button->setContentSize(cocos2d::Size(100, 60));
         button->setPosition(70, 670);
         white.scene->addChild(button);

@@ -6,6 +6,7 @@
 
 #include "Driver.h"
 #include "GalleryTestStage.h"
+#include "NodeBoxes.h"
 #include "ScreenTestSupport.h"
 #include "engine/2d/Label.h"
 #include "engine/base/RefPtr.h"
@@ -99,6 +100,14 @@ TEST_F(EvidenceAddingScreenTest, TheItemGrowsWithItsMessageAndIsShownOnlyOnce) {
     testing::Driver::get().stepFrames(50);
     EXPECT_FLOAT_EQ(item->getScale(), 1.0f);
     EXPECT_EQ(container->getOpacity(), 255);
+    // The item and its message stand in the middle of the screen, one above the other.
+    const cocos2d::Rect shown = testing::shownBox(item);
+    const cocos2d::Rect message = testing::shownBox(container);
+    EXPECT_NEAR(shown.getMidX(), 640.0f, 2.0f) << "the item stands " << 640.0f - shown.getMidX()
+                                                << " px left of the middle";
+    EXPECT_NEAR(message.getMidX(), 640.0f, 2.0f) << "its message stands " << 640.0f - message.getMidX()
+                                                  << " px left of the middle";
+    EXPECT_GT(shown.getMinY(), message.getMaxY());
     testing::Driver::get().saveScreenshot(testing::Driver::outputPath("EvidenceAddingScreen_ticket.png"));
 }
 
@@ -122,9 +131,9 @@ TEST_F(EvidenceAddingScreenTest, TapsCloseItOnlyAfterThreeSecondsAndOnlyOnce) {
     testing::Driver::get().stepFrames(32);
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(popup->isClosing());
-    // The item arrived where the cabinet button is, shrunk.
-    const Vec2 arrived = popup->getMessagePlace()->convertToNodeSpace(
-        item->getParent()->convertToWorldSpace(item->getPosition()));
+    // The item arrived where the cabinet button is, shrunk: the target is in the owner's coordinates,
+    // which the popup, standing at the owner's origin, shares.
+    const Vec2 arrived = popup->convertToNodeSpace(item->getParent()->convertToWorldSpace(item->getPosition()));
     EXPECT_NEAR(arrived.x, popup->getTarget().x, 1.0f);
     EXPECT_NEAR(arrived.y, popup->getTarget().y, 1.0f);
     EXPECT_NEAR(item->getScale(), 0.1f, 0.01f);

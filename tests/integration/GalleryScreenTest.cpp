@@ -9,6 +9,7 @@
 
 #include "DebugKeySequence.h"
 #include "Driver.h"
+#include "FrameWaits.h"
 #include "GalleryTestStage.h"
 #include "PixelChecks.h"
 #include "RunningScreen.h"
@@ -539,7 +540,7 @@ void expectSameColour(const std::pair<cocos2d::Color4B, cocos2d::Color4B>& colou
 // The museum's two tutorials come with the curator's message and let their tap through to the button
 // they point at: one click there closes both and does what the button does, with one click's sound;
 // a click anywhere else closes them and does nothing more. Neither the tutorial nor the message dims
-// that button or the message.
+// that button or the message, and the message holds the gallery's input while it is up.
 TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCuratorsMessageAlong) {
     struct Case {
         const char* name;
@@ -582,6 +583,8 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
             driver.stepFrames(1);
         }
         ASSERT_TRUE(tutorial->isStepReady() && chat->isClosable()) << "the tutorial and the message never took a click";
+        // The curator's message holds the input until it closes, also once the museum's panel has gone.
+        EXPECT_TRUE(gallery->isInputLocked()) << "the input is free while the curator speaks";
 
         Node* statistics = gallery->getUiRoot()->getChildByName("Statistics");
         Node* button = c.tutorial == 15 ? statistics->getChildByName("btn") : gallery->getUiRoot()->getChildByName(c.button);
@@ -613,6 +616,77 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
             EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), galleryScene)
                 << "one click on the map's button did not leave for the map";
             EXPECT_NE(testing::stepUntilRunning<MapScreen>(3.0f), nullptr) << "the map did not come";
+        }
+        gallerytest::openScene();
+        driver.stepFrames(1);
+    }
+}
+
+// The first clue explains itself with a lesson that asks for a click on the cabinet: that one click,
+// read or not, closes the lesson and the clue and opens the cabinet, with one click's sound. A click
+// anywhere else sends the clue to the cabinet's button as always, and so does a click on the cabinet
+// when no lesson asked for it.
+TEST_F(GalleryScreenTest, OneClickOnTheCabinetTheFirstCluesLessonShowsOpensIt) {
+    struct Case {
+        const char* name;
+        const char* clue;
+        bool lesson;
+        bool onCabinet;
+        // The player waits until the clue may go (3 s) before clicking.
+        bool reads;
+    };
+    const Case cases[] = {
+        {"the first clue, a click on the cabinet", "ticket", true, true, true},
+        {"the first clue, a click on the cabinet at once", "letter", true, true, false},
+        {"the first clue, a click on the clue", "key", true, false, true},
+        {"a later clue, a click on the cabinet", "compass", false, true, true},
+    };
+    testing::Driver& driver = testing::Driver::get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lesson) {
+            forgetTutorial(EvidenceAddingScreen::kTutorial);
+        } else {
+            Settings::getInstance().getCurrentUser().shownTutorials.push_back(EvidenceAddingScreen::kTutorial);
+        }
+        Settings::getInstance().addEvidence(c.clue);
+        ASSERT_NE(open(), nullptr);
+        auto* popup = childOf<EvidenceAddingScreen>(gallery);
+        ASSERT_NE(popup, nullptr);
+        TutorialScreen* lesson = childOf<TutorialScreen>(popup);
+        ASSERT_EQ(lesson != nullptr, c.lesson);
+        cocos2d::RefPtr<EvidenceAddingScreen> keptPopup(popup);
+        cocos2d::RefPtr<TutorialScreen> keptLesson(lesson);
+        if (c.reads) {
+            testing::stepUntil("the clue to take a click", [&] { return popup->canClose(); }, 4.0f);
+        } else {
+            driver.stepFrames(30);
+        }
+
+        cocos2d::Scene* galleryScene = cocos2d::Director::getInstance()->getRunningScene();
+        Node* cabinet = gallery->getUiRoot()->getChildByName("Cabinet");
+        ASSERT_NE(cabinet, nullptr);
+        const int clicks = effects("btnDown");
+        driver.tap(c.onCabinet ? middleOf(cabinet) : Vec2(640, 400));
+        driver.stepFrames(3);
+        if (c.lesson) {
+            EXPECT_FALSE(lesson->isRunning()) << "the lesson is still there";
+        }
+        if (c.lesson && c.onCabinet) {
+            EXPECT_EQ(popup->getParent(), nullptr) << "the clue did not close";
+            EXPECT_EQ(effects("btnDown") - clicks, 1) << "one click, one click's sound";
+            EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), galleryScene)
+                << "one click on the cabinet did not leave for the cabinet";
+            EXPECT_NE(testing::stepUntilRunning<CabinetScreen>(3.0f), nullptr) << "the cabinet did not come";
+        } else {
+            // The clue flies to the cabinet's button and closes when it arrives; the gallery stays.
+            EXPECT_FALSE(popup->canClose());
+            EXPECT_NE(popup->getParent(), nullptr) << "the clue closed before its flight";
+            EXPECT_EQ(effects("btnDown") - clicks, 0);
+            testing::stepUntil("the clue to arrive", [&] { return popup->getParent() == nullptr; }, 2.0f);
+            EXPECT_EQ(effects("btnDown") - clicks, 1);
+            EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene(), galleryScene) << "the click left the gallery";
+            EXPECT_FALSE(gallery->isInputLocked());
         }
         gallerytest::openScene();
         driver.stepFrames(1);

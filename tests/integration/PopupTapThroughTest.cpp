@@ -136,7 +136,7 @@ TEST_F(PopupTapThroughTest, ATapThatClosesAPopupNeverReachesTheLevelUnderIt) {
         {"a lesson the player taps away",
          [](PopupTapThroughTest& t) {
              TutorialScreen* lesson = TutorialScreen::create();
-             lesson->showTutorial(13, [] {});
+             lesson->showTutorial(14, [] {});
              t.screen->addChild(lesson, 5);
              wait(2.2f);
              cocos2d::RefPtr<TutorialScreen> kept(lesson);

@@ -5,7 +5,7 @@
 // never straddles the edge of a panel it could lie on; a tutorial shown over a popup does not dim
 // what it talks about there. Where taps move a tutorial on, the tap that a step asks for (on what its
 // arrow shows) reaches the screen under the tutorial and does there what the player meant, while a
-// tutorial that only explains keeps its taps. The table below names every tutorial file of the
+// step that only explains keeps its tap, so that no tap skips a step the player has not seen. The table below names every tutorial file of the
 // resource tree: a file it lacks, or a file with more or fewer steps than it names, fails. A picture
 // of each step is left under the test output folder.
 
@@ -63,6 +63,8 @@
 #include "nodes/LevelNode.h"
 #include "nodes/MuseumStatistic.h"
 #include "nodes/PictureDetails.h"
+#include "nodes/RestoreToolSelector.h"
+#include "ui/CabinetScreen.h"
 #include "ui/ChatScreen.h"
 #include "ui/Controls/ScrollViewSnap.h"
 #include "ui/EvidenceAddingScreen.h"
@@ -117,6 +119,7 @@ const char* const kClueMessage = "the clue's message";
 const char* const kCuratorMessage = "the curator's message";
 const char* const kEveryItem = "every hidden item";
 const char* const kFly = "the fly";
+const char* const kPicture = "the picture";
 
 const std::vector<TutorialCase>& tutorialCases() {
     static const std::vector<TutorialCase> cases = {
@@ -129,22 +132,23 @@ const std::vector<TutorialCase>& tutorialCases() {
         {6, Stage::Level, {"spray"}, {}, kNoTap},
         {7, Stage::Level, {"HintBtn"}, {}, kNoTap},
         {41, Stage::Level, {"paletteBtn"}, {}, kNoTap},
-        // Later levels: the fly at story level 1, the needle after a knife slip.
+        // Later levels: the fly at story level 1, the needle after a knife slip. The slip may cut the
+        // canvas anywhere: the needle's lesson keeps off the whole picture.
         {8, Stage::Level, {kFly}, {}, kNoTap},
-        {9, Stage::Level, {"needle"}, {}, kNoTap},
-        // The map, the first time: what it is, then "click the United States".
-        {10, Stage::Map, {"USA_icon", "USA_icon"}, {}, 1},
-        // The gallery: the first visit (the collection bar, then "pick a painting"), a locked picture
-        // tapped, a clue, every picture restored, the collection's money reached ("open the museum's
-        // accounts"), a museum purchase ("go back to the map").
-        {11, Stage::Gallery, {"progres", kCentredPicture}, {kEveryPicture}, 1},
+        {9, Stage::Level, {"needle"}, {kPicture}, kNoTap},
+        // The map, the first time: what it is and "click the United States".
+        {10, Stage::Map, {"USA_icon"}, {}, 0},
+        // The gallery: the first visit ("pick a painting", and what the collection bar is), a locked
+        // picture tapped, a clue ("open the cabinet"), every picture restored, the collection's money
+        // reached ("open the museum's accounts"), a museum purchase ("go back to the map").
+        {11, Stage::Gallery, {kCentredPicture}, {kEveryPicture, "progres"}, 0},
         {12, Stage::Gallery, {kCentredPicture}, {kEveryPicture}, kNoTap},
-        {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, kNoTap},
+        {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, 0},
         {14, Stage::Gallery, {kEveryPicture}, {}, kNoTap},
         {15, Stage::Gallery, {"Statistics"}, {kEveryPicture, kCuratorMessage}, 0},
         {16, Stage::Gallery, {"Map"}, {kEveryPicture, kCuratorMessage}, 0},
-        // The safe door: the order panel, then "click such a pair of neighbours".
-        {21, Stage::Door, {"neworder_back", "grid"}, {"grid"}, 1},
+        // The safe door: "click a pair of neighbours like the one on the order panel".
+        {21, Stage::Door, {"grid"}, {"neworder_back"}, 0},
     };
     return cases;
 }
@@ -502,9 +506,9 @@ void checkStepLayout(TutorialScreen* tutorial, Node* step, const TutorialCase& c
 }
 
 // Steps the tutorial to each of its steps and checks the arrow and the text of every one. Where taps
-// move it on (`tapsMoveOn`), the step that asks for a tap gets one on what its arrow shows, which
-// must reach the screen under the tutorial and move the tutorial on; the steps of a tutorial that
-// only explains get one there too, which the tutorial keeps. Returns where the asked-for tap went.
+// move it on (`tapsMoveOn`), every step gets a tap on what it shows: the step that asks for a tap lets
+// it through to the screen under the tutorial, every other step keeps it, and each tap moves the
+// tutorial on. Returns where the asked-for tap went.
 std::optional<Vec2> checkTutorial(TutorialScreen* tutorial, const TutorialCase& c, const Finder& find,
                                   const std::string& shotPrefix, bool tapsMoveOn) {
     if (tutorial == nullptr) {
@@ -544,10 +548,12 @@ std::optional<Vec2> checkTutorial(TutorialScreen* tutorial, const TutorialCase& 
         checkStepLayout(tutorial, step, c, targets, find);
 
         const bool asksForTap = c.tapStep == static_cast<int>(index);
-        if (!tapsMoveOn || (!asksForTap && c.tapStep != kNoTap)) {
+        if (!tapsMoveOn) {
             continue;
         }
-        // The player reads, then taps what the step shows.
+        // The player reads, then taps what the step shows. Only the step that asks for that tap lets it
+        // through: a step that explains keeps it, else the tap would act on the screen before the player
+        // has read the steps after it (a tap through a map's first step opens the country at once).
         testing::stepUntil("the step to become ready", [&] { return tutorial->isStepReady(); }, 3.0f);
         const Vec2 point(targets.front().box.getMidX(), targets.front().box.getMidY());
         TouchesUnder under(tutorial);
@@ -561,7 +567,7 @@ std::optional<Vec2> checkTutorial(TutorialScreen* tutorial, const TutorialCase& 
                                         << ", but the tutorial keeps the tap from the screen under it";
             tapped = point;
         } else {
-            EXPECT_EQ(under.count(), 0) << "the tutorial only explains, but its tap reaches the screen under it";
+            EXPECT_EQ(under.count(), 0) << "the step only explains, but its tap reaches the screen under it";
         }
     }
     return tapped;
@@ -799,6 +805,13 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
                 });
             EXPECT_TRUE(detailsShown) << "one tap on the picture did not open its details";
         }
+        if (c->number == 13) {
+            // "Open the cabinet to take a closer look": the one click on the cabinet opens it, the clue
+            // and the lesson going with it.
+            ASSERT_TRUE(tapped.has_value());
+            EXPECT_NE(testing::stepUntilRunning<CabinetScreen>(3.0f), nullptr)
+                << "one click on the cabinet did not open it";
+        }
         if (c->number == 15) {
             // "Open the museum's accounts": the one click on the button opens them.
             ASSERT_TRUE(tapped.has_value());
@@ -850,6 +863,30 @@ TEST_F(LevelTutorialArrowTest, EveryLevelTutorialShowsItsToolButtonOrItem) {
             driver().stepFrames(40);
             ASSERT_NE(screen->getTutorials(), nullptr);
             tutorial = screen->getTutorials()->getOpenTutorial();
+        } else if (c->number == 9) {
+            // A story level: the player takes the knife and cuts the prairie's scarecrow, which hides no
+            // blot; the level shows the lesson and marks the cut.
+            screen = open(0, "USA", "PrairieWind", {8});
+            ASSERT_NE(screen, nullptr);
+            RestoreToolSelector* tools = screen->getToolBar();
+            const Rect knife = shownBox(tools->getButton(4));
+            driver().tap(Vec2(knife.getMidX(), knife.getMidY()));
+            driver().stepFrames(2);
+            ASSERT_EQ(tools->getCurrent(), 4) << "the knife is not in the player's hand";
+            Node* scarecrow = findNamed(screen->getBoard()->getNodeLevel(), "scarecrow");
+            ASSERT_NE(scarecrow, nullptr);
+            const Rect target = shownBox(scarecrow);
+            const Vec2 from(target.getMidX() - 20.0f, target.getMidY());
+            driver().touchBegan(from);
+            for (int step = 1; step <= 8; ++step) {
+                driver().stepFrames(1);
+                driver().touchMoved(from + Vec2(5.0f * static_cast<float>(step), 2.0f * static_cast<float>(step)));
+            }
+            driver().touchEnded(from + Vec2(40.0f, 16.0f));
+            driver().stepFrames(2);
+            ASSERT_NE(screen->getTutorials(), nullptr);
+            tutorial = screen->getTutorials()->getOpenTutorial();
+            ASSERT_NE(findNamed(screen->getBoard()->getNodeLevel(), "cut_tutorial"), nullptr) << "no cut";
         } else {
             screen = open(-1, "demo", "", {});
             ASSERT_NE(screen, nullptr);
@@ -889,6 +926,10 @@ TEST_F(LevelTutorialArrowTest, EveryLevelTutorialShowsItsToolButtonOrItem) {
             if (name == kFly) {
                 auto* fly = dynamic_cast<FlyNode*>(screen->getChildByName("flyNode"));
                 return shownOf(fly != nullptr ? fly->getFly() : nullptr);
+            }
+            if (name == kPicture) {
+                Node* level = screen->getBoard()->getNodeLevel();
+                return {Shown{level, screenBox(level)}};
             }
             if (Node* item = findNamed(screen->getBoard()->getNodeLevel(), name)) {
                 return shownOf(item);
