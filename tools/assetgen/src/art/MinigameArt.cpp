@@ -240,26 +240,34 @@ void artGunPalette(ArtContext& a) {
     }
 }
 
-// A pointing hand (the demonstration's finger), fingertip at the top.
+// A pointing hand (the demonstration's finger), leaning so that its fingertip is the picture's
+// top-left corner: the game holds the finger by that corner, so the tip is where it presses.
 void artFinger(ArtContext& a) {
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    Rgb skin = Rgb::hex(0xF4CCA8);
-    roundedRect(cr, W * 0.38, H * 0.04, W * 0.22, H * 0.5, W * 0.11);
+    const double W = a.w, H = a.h;
+    const Rgb skin = Rgb::hex(0xF4CCA8), line = Rgb::hex(0x8A5A3A);
+    // Drawn upright with the tip at the origin and the hand below it, then leant to the left.
+    const double k = std::min(W / 100.0, H / 120.0) * 0.8;
+    cairo_save(cr);
+    cairo_translate(cr, 3.0, 2.0);
+    cairo_rotate(cr, -M_PI / 6.0);
+    cairo_scale(cr, k, k);
+    cairo_set_line_width(cr, 2.0 / k);
+    roundedRect(cr, -11, 0, 22, 60, 11);
     setColor(cr, skin);
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    setColor(cr, Rgb::hex(0x8A5A3A));
+    setColor(cr, line);
     cairo_stroke(cr);
-    roundedRect(cr, W * 0.2, H * 0.42, W * 0.62, H * 0.4, W * 0.18);
+    roundedRect(cr, -29, 45, 62, 48, 18);
     setColor(cr, skin);
     cairo_fill_preserve(cr);
-    setColor(cr, Rgb::hex(0x8A5A3A));
+    setColor(cr, line);
     cairo_stroke(cr);
-    for (int i = 0; i < 3; ++i) strokeLine(cr, W * (0.4 + 0.12 * i), H * 0.5, W * (0.4 + 0.12 * i), H * 0.62, 1.5, Rgb::hex(0x8A5A3A), 0.7);
-    cairo_rectangle(cr, W * 0.24, H * 0.8, W * 0.54, H * 0.18);
+    for (int i = 0; i < 3; ++i) strokeLine(cr, -9 + 12 * i, 55, -9 + 12 * i, 69, 1.5 / k, line, 0.7);
+    cairo_rectangle(cr, -25, 91, 54, 22);
     setColor(cr, kTeal);
     cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 // --- the drop catcher ------------------------------------------------------------------------
