@@ -403,7 +403,8 @@ void artCoin(ArtContext& a) {
     setColor(cr, Rgb::hex(0x9A6410), 0.8);
     cairo_stroke(cr);
     cairo_new_path(cr);
-    Fonts::textPath(cr, "K", FontKind::SerifBold, R * 1.15, cx, cy + R * 0.4, 0.5);
+    // Struck with the mark every price and every sum of money in the game reads in.
+    Fonts::textPath(cr, "$", FontKind::SansBold, R * 1.2, cx, cy + R * 0.43, 0.5);
     setColor(cr, Rgb::hex(0x8A5508), 0.9);
     cairo_fill(cr);
 }
