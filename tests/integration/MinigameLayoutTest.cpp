@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Rect.h"
 #include "engine/renderer/Image.h"
@@ -618,6 +619,38 @@ TEST_F(MinigameLayoutTest, NoEmptyPlateHangsAboveTheDoor) {
         const bool across = box.getMinX() < face.getMaxX() && box.getMaxX() > face.getMinX();
         EXPECT_FALSE(above && across) << "'" << piece.node->getName() << "' at " << describe(box)
                                       << " stands above the door at " << describe(face);
+    }
+}
+
+TEST_F(MinigameLayoutTest, EveryBackdropFillsTheWindowWithoutAHole) {
+    fs::create_directories(testing::Driver::outputPath("minigames"));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        MinigameScreen* screen = open(kind.kind, 0);
+        ASSERT_NE(screen, nullptr);
+        // A colour no backdrop uses, behind everything: wherever it shows, the backdrop has a hole.
+        screen->getParent()->addChild(
+            cocos2d::LayerColor::create(cocos2d::Color4B(255, 0, 255, 255), kScreenWidth, kScreenHeight), -100);
+        driver().stepFrames(2);
+        const cocos2d::RefPtr<cocos2d::Image> drawn = driver().readPixels(Rect(0.0f, 0.0f, kScreenWidth, kScreenHeight));
+        ASSERT_TRUE(drawn);
+        int holes = 0;
+        Rect where;
+        for (int y = 0; y < drawn->getHeight(); ++y) {
+            for (int x = 0; x < drawn->getWidth(); ++x) {
+                const cocos2d::Color4B p = drawn->getPixel(x, y);
+                if (p.r > 200 && p.g < 60 && p.b > 200) {
+                    const Rect pixel(static_cast<float>(x), kScreenHeight - static_cast<float>(y) - 1.0f, 1.0f, 1.0f);
+                    where = holes == 0 ? pixel : where.unionWithRect(pixel);
+                    ++holes;
+                }
+            }
+        }
+        if (holes > 0) {
+            driver().saveScreenshot(testing::Driver::outputPath("minigames/" + std::string(kind.name) + "_holes.png"));
+        }
+        EXPECT_EQ(holes, 0) << "the backdrop lets through what lies behind it at " << holes << " pixels within "
+                            << describe(where);
     }
 }
 
