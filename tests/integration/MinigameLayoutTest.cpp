@@ -613,7 +613,9 @@ TEST_F(MinigameLayoutTest, NoEmptyPlateHangsAboveTheDoor) {
     ASSERT_GT(face.size.width, 0.0f);
     // Above the door's face, between its sides, the painting is all there is: the plate that stood
     // there carried nothing for the whole game.
-    for (const Piece& piece : twoMatchPieces(screen->getGame())) {
+    const std::vector<Piece> pieces = twoMatchPieces(screen->getGame());
+    ASSERT_FALSE(pieces.empty()) << "nothing of the door was found, so nothing was checked";
+    for (const Piece& piece : pieces) {
         const Rect box = screenBox(piece.node);
         const bool above = box.getMinY() >= face.getMaxY() - kTolerance;
         const bool across = box.getMinX() < face.getMaxX() && box.getMaxX() > face.getMinX();
