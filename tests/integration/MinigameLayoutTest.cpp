@@ -586,9 +586,10 @@ TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsO
     EXPECT_EQ(opened->getDisplayedOpacity(), 255);
     const Rect openBox = screenBox(opened);
     expectAboveTheBarAndInside(openBox, frameOf(screen), "the opened door at " + describe(openBox));
-    // Beside the opened door only the painting behind it and the wall's order panel and lamps remain.
+    // Beside the opened door only the painting behind it and the wall's lamps remain: the order panel,
+    // with nothing left to order, goes with the door.
     const Node* ui = door->getChildByName("UI");
-    const std::vector<const Node*> wall = {ui->getChildByName("neworder_back"), ui->getChildByName("indicator_wrong"),
+    const std::vector<const Node*> wall = {ui->getChildByName("indicator_wrong"),
                                            ui->getChildByName("indicator_correct")};
     for (const Piece& piece : twoMatchPieces(door)) {
         bool onTheWall = false;
@@ -604,6 +605,38 @@ TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsO
             << "'" << piece.node->getName() << "' at " << describe(box) << " is still shown away from the opened door at "
             << describe(openBox);
     }
+}
+
+TEST_F(MinigameLayoutTest, TheClosedDoorsHandleHangsOnTheDoorAndItsOrderFillsItsPanel) {
+    MinigameScreen* screen = open(0, 0);
+    ASSERT_NE(screen, nullptr);
+    const Node* ui = screen->getGame()->getChildByName("UI");
+    const Rect face = twoMatchBoard(screen->getGame());
+    ASSERT_GT(face.size.width, 0.0f);
+    // The handle turns about its hub, which is fixed to the door: it stands on the door's face.
+    const Node* handle = ui->getChildByName("handle_dinamic");
+    ASSERT_NE(handle, nullptr);
+    const Vec2 hub = handle->convertToWorldSpace(handle->getAnchorPointInPoints());
+    EXPECT_TRUE(face.containsPoint(hub)) << "the handle turns about " << hub.x << ", " << hub.y
+                                         << ", off the door at " << describe(face);
+    EXPECT_TRUE(testing::overlaps(screenBox(handle), face)) << "the handle at " << describe(screenBox(handle))
+                                                            << " hangs beside the door at " << describe(face);
+
+    // The order's pair fills its panel: no empty plate above or below it.
+    const Node* panel = ui->getChildByName("neworder_back");
+    ASSERT_NE(panel, nullptr);
+    std::vector<Piece> order;
+    for (const Node* holder : panel->getChildren()) {
+        addSprites(holder, "order", order);
+    }
+    ASSERT_EQ(order.size(), 2u) << "the order shows its pair";
+    const Rect plate = screenBox(panel);
+    Rect pair = screenBox(order[0].node).unionWithRect(screenBox(order[1].node));
+    EXPECT_TRUE(plate.getMinX() <= pair.getMinX() && pair.getMaxX() <= plate.getMaxX() &&
+                plate.getMinY() <= pair.getMinY() && pair.getMaxY() <= plate.getMaxY())
+        << "the pair at " << describe(pair) << " leaves its panel at " << describe(plate);
+    EXPECT_GE(pair.size.height, plate.size.height * 0.75f)
+        << "the pair at " << describe(pair) << " fills little of its panel at " << describe(plate);
 }
 
 TEST_F(MinigameLayoutTest, NoEmptyPlateHangsAboveTheDoor) {

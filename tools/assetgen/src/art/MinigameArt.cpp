@@ -53,14 +53,34 @@ void artSafeDoor(ArtContext& a) {
 
 // The door handle: a bar on two mounts, 243 x 100.
 void artSafeHandle(ArtContext& a) {
+    // A lever on a round boss: the boss, at (0.85, 0.45) of the picture from its top-left, is where the
+    // game turns the handle and where it is fixed to the door; the lever reaches left to a ball grip.
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    for (double x : {W * 0.18, W * 0.82}) {
-        ellipsePath(cr, x, H * 0.5, H * 0.3, H * 0.3);
-        fillRadial(cr, x - 4, H * 0.42, 1, H * 0.34, {{0, steel(1)}, {1, steel(0.2)}});
-    }
-    roundedRect(cr, W * 0.12, H * 0.36, W * 0.76, H * 0.28, H * 0.14);
-    fillLinear(cr, 0, H * 0.36, 0, H * 0.64, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
+    const double W = a.w, H = a.h;
+    const double hx = W * 0.85, hy = H * 0.45, boss = H * 0.2;
+    const double gx = H * 0.3, grip = H * 0.26;
+    // The lever tapers from the boss to the grip.
+    cairo_move_to(cr, hx, hy - boss * 0.75);
+    cairo_line_to(cr, gx, hy - grip * 0.45);
+    cairo_line_to(cr, gx, hy + grip * 0.45);
+    cairo_line_to(cr, hx, hy + boss * 0.75);
+    cairo_close_path(cr);
+    fillLinear(cr, 0, hy - boss, 0, hy + boss, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}}, true);
+    cairo_set_line_width(cr, 1.2);
+    setColor(cr, darken(kGoldDark, 0.4), 0.9);
+    cairo_stroke(cr);
+    ellipsePath(cr, gx, hy, grip, grip);
+    fillRadial(cr, gx - grip * 0.35, hy - grip * 0.35, 1, grip * 1.1, {{0, steel(1)}, {1, steel(0.15)}}, true);
+    setColor(cr, steel(0.05), 0.8);
+    cairo_stroke(cr);
+    // The boss with its square spindle.
+    ellipsePath(cr, hx, hy, boss, boss);
+    fillRadial(cr, hx - boss * 0.3, hy - boss * 0.35, 1, boss * 1.1, {{0, steel(1)}, {1, steel(0.2)}}, true);
+    setColor(cr, steel(0.05), 0.9);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, hx - boss * 0.35, hy - boss * 0.35, boss * 0.7, boss * 0.7);
+    setColor(cr, steel(0.25));
+    cairo_fill(cr);
 }
 
 // A bolt (pintle) that slides out of the door's edge.
