@@ -548,6 +548,25 @@ TEST_F(MinigameLayoutTest, TheDropCatchersWinBubbleLeavesTheCartInSightWhereverI
     }
 }
 
+TEST_F(MinigameLayoutTest, TheColourBoardsWinBubbleLeavesTheWholeBoardInSight) {
+    // The level is won by the can just made, wherever it stands: the bubble covers no cell of the board.
+    MinigameScreen* screen = open(1, 0);
+    ASSERT_NE(screen, nullptr);
+    const Node* frameArt = screen->getGame()->getChildByName("board_frame");
+    ASSERT_NE(frameArt, nullptr);
+    const Rect board = screenBox(frameArt);
+    screen->getGame()->win();
+    driver().stepFrames(kSettleFrames);
+    fs::create_directories(testing::Driver::outputPath("minigames"));
+    driver().saveScreenshot(testing::Driver::outputPath("minigames/ColorMatch_win_board.png"));
+    const Node* bubble = winBubble(screen);
+    ASSERT_NE(bubble, nullptr) << "no win bubble";
+    const Rect box = screenBox(bubble);
+    EXPECT_FALSE(testing::overlaps(box, board))
+        << "the win bubble at " << describe(box) << " covers the board at " << describe(board);
+    expectAboveTheBarAndInside(board, frameOf(screen), "the board at " + describe(board));
+}
+
 TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsOverThePainting) {
     MinigameScreen* screen = open(0, 0);  // level 0 locks the bottom row
     ASSERT_NE(screen, nullptr);
