@@ -71,11 +71,14 @@ bool ColorMatch::init() {
     _background = addDescribed("background");
     _boardFrame = addDescribed("board_frame");
     _ui = addDescribed("UI");
-    // The board and its scale sit in the middle of the space above the host's bottom bar; the
-    // background stays where it is, filling the window.
+    // The board and its scale sit in the middle of the space above the host's bottom bar and its win
+    // bubble; the background stays where it is, filling the window.
+    setScale(kBoardScale);
     setPositionY(kBoardLift);
     if (_background != nullptr) {
-        _background->setPositionY(_background->getPositionY() - kBoardLift);
+        _background->setScale(1.0f / kBoardScale);
+        _background->setPosition((_background->getPosition() * (1.0f / kBoardScale)) -
+                                 cocos2d::Vec2(0.0f, kBoardLift / kBoardScale));
     }
     for (int32_t i = 0; i < kSmears; ++i) {
         _smears[static_cast<size_t>(i)] =

@@ -395,7 +395,10 @@ void ConveyorPuzzle::runDemonstration() {
 
     _demoIllicit->runAction(MoveTo::create(1.0f, _demoIllicit->getPosition() + Vec2(270.0f, 0.0f)));
 
-    // The finger swipes a demonstration item away in the item's sort direction, from its middle.
+    // The finger presses a demonstration item in its middle and swipes it away in its sort direction,
+    // carrying it along the very path the item is thrown on.
+    const Vec2 throwUp(250.0f, 250.0f);
+    const Vec2 throwDown(250.0f, -250.0f);
     auto swipe = [this](cocos2d::Node* item, const Vec2& by, bool fadeAfter) {
         cocos2d::Vector<cocos2d::FiniteTimeAction*> steps;
         steps.pushBack(
@@ -417,18 +420,18 @@ void ConveyorPuzzle::runDemonstration() {
     auto* first = Sequence::create(
         DelayTime::create(1.0f), CallFunc::create([this] { _gun->runAction(pulse()); }),
         DelayTime::create(1.2f),
-        CallFunc::create([this, swipe] { swipe(_demoIllicit, Vec2(200.0f, 200.0f), false); }),
+        CallFunc::create([this, swipe, throwUp] { swipe(_demoIllicit, throwUp, false); }),
         DelayTime::create(0.5f),
-        CallFunc::create([this, throwAway] { throwAway(_demoIllicit, Vec2(250.0f, 250.0f)); }),
+        CallFunc::create([this, throwAway, throwUp] { throwAway(_demoIllicit, throwUp); }),
         DelayTime::create(0.3f), CallFunc::create([this] {
             _demoAccepted->runAction(MoveTo::create(1.0f, _demoAccepted->getPosition() + Vec2(320.0f, 0.0f)));
         }));
     auto* second = Sequence::create(
         DelayTime::create(1.0f), CallFunc::create([this] { _palette->runAction(pulse()); }),
         DelayTime::create(1.2f),
-        CallFunc::create([this, swipe] { swipe(_demoAccepted, Vec2(200.0f, -200.0f), true); }),
+        CallFunc::create([this, swipe, throwDown] { swipe(_demoAccepted, throwDown, true); }),
         DelayTime::create(0.5f),
-        CallFunc::create([this, throwAway] { throwAway(_demoAccepted, Vec2(250.0f, -250.0f)); }),
+        CallFunc::create([this, throwAway, throwDown] { throwAway(_demoAccepted, throwDown); }),
         DelayTime::create(0.3f), CallFunc::create([this] {
             setState(MinigameState::Playing);
             setInputLocked(false);

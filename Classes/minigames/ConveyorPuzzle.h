@@ -54,6 +54,10 @@ public:
     cocos2d::Label* getCounter() const { return _counter; }
     float getSpawnX() const { return _spawnX; }
     float getExitX() const { return _exitX; }
+    // The demonstration's finger and the two items it sorts; null when no demonstration was built.
+    cocos2d::Node* getFinger() const { return _finger; }
+    cocos2d::Node* getDemoIllicit() const { return _demoIllicit; }
+    cocos2d::Node* getDemoAccepted() const { return _demoAccepted; }
 
 private:
     ConveyorPuzzle() = default;

@@ -133,11 +133,14 @@ bool TwoMatch::init() {
         addChild(_closedHinge);
     }
 
-    cocos2d::Node* orderBack = _ui->getChildByName("neworder_back");
+    _orderPanel = _ui->getChildByName("neworder_back");
     _orderHolder = cocos2d::Node::create();
-    if (orderBack != nullptr) {
+    // The order's pictures fade with their panel when the door opens.
+    _orderHolder->setCascadeOpacityEnabled(true);
+    if (_orderPanel != nullptr) {
+        _orderPanel->setCascadeOpacityEnabled(true);
         _orderHolder->setPosition(cocos2d::Vec2(84.0f, 80.0f));
-        orderBack->addChild(_orderHolder);
+        _orderPanel->addChild(_orderHolder);
     } else {
         _ui->addChild(_orderHolder);
     }
@@ -149,9 +152,12 @@ bool TwoMatch::init() {
     _gridFrame = _ui->getChildByName("grid");
     _handle = _ui->getChildByName("handle_dinamic");
     if (_handle != nullptr) {
-        // Turned about its hinge; moved so that it stays where the description put it.
-        _handle->setAnchorPoint(cocos2d::Vec2(0.85f, 0.55f));
-        _handle->setPosition(_handle->getPosition() + cocos2d::Vec2(85.0f, 5.0f));
+        // Turned about its hub; moved so that it stays where the description put it.
+        const cocos2d::Vec2 hub(0.85f, 0.55f);
+        const cocos2d::Vec2 shift = hub - _handle->getAnchorPoint();
+        const cocos2d::Size size = _handle->getContentSize();
+        _handle->setAnchorPoint(hub);
+        _handle->setPosition(_handle->getPosition() + cocos2d::Vec2(shift.x * size.width, shift.y * size.height));
     }
 
     _pintles.assign(kRows, nullptr);
@@ -297,7 +303,8 @@ int32_t TwoMatch::drawFromBag() {
     return kind;
 }
 
-void TwoMatch::showNewOrder() {
+void TwoMatch::retireOrder() {
+    // The pair drops out of the bottom of its panel, fading as it leaves it.
     for (cocos2d::Node*& old : _orderSprites) {
         if (old == nullptr) {
             continue;
@@ -310,8 +317,14 @@ void TwoMatch::showNewOrder() {
         old->runAction(cocos2d::Sequence::create(
             cocos2d::DelayTime::create(0.198f),
             cocos2d::ScaleTo::create(0.09f, old->getScaleX(), old->getScaleY() * 0.6f)));
+        old->runAction(cocos2d::FadeOut::create(kOrderMove));
         old = nullptr;
     }
+}
+
+void TwoMatch::showNewOrder() {
+    retireOrder();
+    // The new pair drops into the panel from above it, fading in as it comes.
     for (size_t i = 0; i < _order.size(); ++i) {
         _order[i] = drawFromBag();
         const float x = _orderScale * kCellSpacing * (i == 0 ? -0.5f : 0.5f);
@@ -322,8 +335,10 @@ void TwoMatch::showNewOrder() {
         sprite->setAnchorPoint(cocos2d::Vec2(0.5f, 1.0f));
         sprite->setScale(_orderScale);
         sprite->setPosition(cocos2d::Vec2(x, _orderScale * kCellSpacing));
+        sprite->setOpacity(0);
         _orderHolder->addChild(sprite);
         sprite->runAction(cocos2d::MoveTo::create(kOrderMove, cocos2d::Vec2(x, 0.0f)));
+        sprite->runAction(cocos2d::FadeIn::create(kOrderMove));
         _orderSprites[i] = sprite;
     }
     setInputLocked(true);
@@ -350,11 +365,7 @@ void TwoMatch::checkTwoMatchEnd() {
     if (getState() != MinigameState::Won) {
         setInputLocked(false);
     }
-    bool locked = false;
-    for (const int32_t tumbler : _tumblers) {
-        locked = locked || tumbler != 0;
-    }
-    if (!locked) {
+    if (!hasLockedTumbler()) {
         openDoor();
     } else if (!hasValidPair()) {
         lose();
@@ -512,7 +523,24 @@ void TwoMatch::collapseRows() {
     if (empty > 0 && !addRows(empty)) {
         return;
     }
-    showNewOrder();
+    if (hasLockedTumbler()) {
+        showNewOrder();
+        return;
+    }
+    // The last lock is open: nothing is left to order. The pair just made leaves its panel and the
+    // door is decided as after an order, once the rows have closed up.
+    retireOrder();
+    setInputLocked(true);
+    scheduleOrderCheck();
+}
+
+bool TwoMatch::hasLockedTumbler() const {
+    for (const int32_t tumbler : _tumblers) {
+        if (tumbler != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TwoMatch::addRows(int32_t count) {
@@ -553,8 +581,9 @@ void TwoMatch::openDoor() {
 
 void TwoMatch::swingDoorOpen() {
     // Everything mounted on the door goes with it: the open door, drawn swung back on its hinges,
-    // takes the place of its face, its handle, its bolts and a plate, if the door has one.
-    for (cocos2d::Node* part : {_closedHinge, _handle, _topPlate}) {
+    // takes the place of its face, its handle, its bolts and a plate, if the door has one. The order
+    // panel goes too: with the door open there is nothing left to order.
+    for (cocos2d::Node* part : {_closedHinge, _handle, _topPlate, _orderPanel}) {
         if (part != nullptr) {
             part->runAction(cocos2d::FadeOut::create(kDoorFade));
         }

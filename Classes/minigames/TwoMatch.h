@@ -17,8 +17,8 @@ class NodeFromJson;
 class TwoMatchPipe;
 
 // The safe door, minigame kind 0: a 7 x 5 grid of tiles of three kinds and an order of two kinds.
-// Removing two neighbouring tiles of the order's kinds draws the next order; emptied rows close up
-// and new rows come in from the top. A locked row whose tiles are all gone trips its tumbler; when no
+// Removing two neighbouring tiles of the order's kinds draws the next order while a lock remains;
+// emptied rows close up and new rows come in from the top. A locked row whose tiles are all gone trips its tumbler; when no
 // locked tumbler is left the door opens and the level is won. When locked tumblers remain and no pair
 // on the grid fits the order, the level is lost.
 class TwoMatch : public MinigameBase {
@@ -86,10 +86,13 @@ private:
     void removePair();
     void collapseRows();
     bool addRows(int32_t count);
+    // The current pair leaves its panel.
+    void retireOrder();
     void showNewOrder();
     void scheduleOrderCheck();
     void checkTwoMatchEnd();
     bool hasValidPair() const;
+    bool hasLockedTumbler() const;
     void openDoor();
     // Fades out the closed door and what is mounted on it; the open door fades in.
     void swingDoorOpen();
@@ -99,6 +102,7 @@ private:
     cocos2d::Node* _openHinge = nullptr;
     cocos2d::Node* _painting = nullptr;
     cocos2d::Node* _ui = nullptr;
+    cocos2d::Node* _orderPanel = nullptr;
     cocos2d::Node* _orderHolder = nullptr;
     cocos2d::Node* _wrongIndicator = nullptr;
     cocos2d::Node* _correctIndicator = nullptr;

@@ -107,6 +107,44 @@ int leftDefect(ToolState tool) {
     }
 }
 
+// An earned star wears this picture over its fill: brighter, with a rim and a glow, so that it never
+// passes for a star filled nearly to the top but not earned. A child of the star, it goes wherever the
+// star goes, into the result panel too.
+constexpr const char* kLitStarFrame = "game_star_lit.png";
+constexpr const char* kLitStarName = "lit";
+// An earned star's look comes in as its fill reaches the top.
+constexpr float kLitLookDelay = 0.5f;
+constexpr float kLitLookFade = 0.5f;
+
+Node* litLook(Node* star) {
+    return star != nullptr ? star->getChildByName(kLitStarName) : nullptr;
+}
+
+void addLitLook(Node* star) {
+    cocos2d::Sprite* look = cocos2d::Sprite::createWithSpriteFrameName(kLitStarFrame);
+    if (look == nullptr) {
+        return;
+    }
+    look->setName(kLitStarName);
+    look->setPosition(Vec2(star->getContentSize().width, star->getContentSize().height) * 0.5f);
+    look->setVisible(false);
+    star->addChild(look, 1);
+}
+
+void showLitLook(Node* star, bool lit, bool animate) {
+    Node* look = litLook(star);
+    if (look == nullptr) {
+        return;
+    }
+    look->stopAllActions();
+    look->setVisible(lit);
+    look->setOpacity(lit && animate ? 0 : 255);
+    if (lit && animate) {
+        look->runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(kLitLookDelay),
+                                                  cocos2d::FadeIn::create(kLitLookFade), nullptr));
+    }
+}
+
 cocos2d::ParticleSystemQuad* burst(const std::string& file) {
     cocos2d::ParticleSystemQuad* particles = cocos2d::ParticleSystemQuad::create(file);
     if (particles != nullptr) {
@@ -249,6 +287,7 @@ void GameScreen::setupHud() {
         if (cocos2d::ProgressTimer* star = getHudStar(slot)) {
             star->setBarChangeRate(Vec2(0.0f, 1.0f));
             star->setPercentage(0.0f);
+            addLitLook(star);
         }
     }
     enumerateChildren("//Star", [](Node* star) {
@@ -823,6 +862,7 @@ void GameScreen::updateStars(bool animate, Vec2 worldPos) {
                                                         false);
                 } else {
                     star->setPercentage(100.0f);
+                    showLitLook(star, true, false);
                 }
             }
             setUserNumber(star, 1);
@@ -832,6 +872,7 @@ void GameScreen::updateStars(bool animate, Vec2 worldPos) {
         const float fill = LevelReward::partialFill(i, percent);
         // Its own lighting may still be rising.
         star->stopAllActions();
+        showLitLook(star, false, false);
         if (animate) {
             star->runAction(cocos2d::ProgressTo::create(0.7f, fill));
         } else {
@@ -867,6 +908,7 @@ void GameScreen::playStarEffect(Node* star, float seconds) {
     }
     star->stopAllActions();
     star->runAction(cocos2d::ProgressTo::create(1.0f, 100.0f));
+    showLitLook(star, true, true);
 }
 
 void GameScreen::flyCoinsToScore(Vec2 from, Vec2 to) {

@@ -195,6 +195,8 @@ void LoadingScreen::showNewPlayerPopup() {
     if (_uiNode != nullptr) {
         _uiNode->removeChildByName("loadingProgresBorder");
         _uiNode->removeChildByName("Orvel");
+        // The museum is open and waits for a name: its opening line would read on under the popup.
+        _uiNode->removeChildByName("loading_caption");
     }
 }
 

@@ -27,7 +27,9 @@
 #include "engine/events/Touch.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "minigames/ConveyorPuzzle.h"
 #include "minigames/ConveyorPuzzleRules.h"
 #include "minigames/CurrentMinigame.h"
@@ -189,6 +191,111 @@ TEST_F(ConveyorPlayTest, AFirstGameShowsTheDemonstrationThenAPlayerSortsEveryIte
     EXPECT_EQ(Settings::getInstance().getCurrentUser().world.minigameWins,
               (std::vector<MinigameLevel>{{3, 0}}));
     screenshot("won");
+}
+
+// Where the finger's picture has its tip, in the sprite's own space (y up): the middle of the topmost
+// row it covers, found by drawing the picture alone over black on top of the running scene.
+Vec2 fingertipOf(cocos2d::Scene* scene, const std::string& frame) {
+    cocos2d::Sprite* finger = cocos2d::Sprite::createWithSpriteFrameName(frame);
+    if (finger == nullptr) {
+        ADD_FAILURE() << "no " << frame;
+        return Vec2::ZERO;
+    }
+    cocos2d::LayerColor* black = cocos2d::LayerColor::create(cocos2d::Color4B(0, 0, 0, 255), 1280, 810);
+    scene->addChild(black, 100);
+    finger->setAnchorPoint(Vec2::ZERO);
+    finger->setPosition(Vec2(200.0f, 200.0f));
+    black->addChild(finger);
+    testing::Driver::get().stepFrames(2);
+    const cocos2d::Size size = finger->getContentSize();
+    const cocos2d::RefPtr<cocos2d::Image> drawn = testing::Driver::get().readPixels(
+        cocos2d::Rect(200.0f, 810.0f - 200.0f - size.height, size.width, size.height));
+    black->removeFromParent();
+    for (int y = 0; y < drawn->getHeight(); ++y) {
+        int count = 0;
+        float sum = 0.0f;
+        for (int x = 0; x < drawn->getWidth(); ++x) {
+            const cocos2d::Color4B p = drawn->getPixel(x, y);
+            if (p.r + p.g + p.b > 90) {
+                ++count;
+                sum += static_cast<float>(x) + 0.5f;
+            }
+        }
+        if (count > 0) {
+            return Vec2(sum / static_cast<float>(count), size.height - static_cast<float>(y) - 0.5f);
+        }
+    }
+    ADD_FAILURE() << frame << " draws nothing";
+    return Vec2::ZERO;
+}
+
+TEST_F(ConveyorPlayTest, TheDemonstrationsFingerPressesEachItemAndCarriesItAlongItsPath) {
+    ASSERT_NE(start(0, 424242), nullptr);
+    cocos2d::Node* finger = _game->getFinger();
+    ASSERT_NE(finger, nullptr) << "the first game shows the demonstration";
+    const cocos2d::Node* items[] = {_game->getDemoIllicit(), _game->getDemoAccepted()};
+    ASSERT_TRUE(items[0] != nullptr && items[1] != nullptr);
+    // Each frame of the demonstration: where the finger's picture lies (its origin and axes in world
+    // space), how far it is pressed down, and where each item stands and how much of it shows.
+    struct Frame {
+        Vec2 origin, xAxis, yAxis;
+        float scale;
+        cocos2d::Rect item[2];
+        uint8_t opacity[2];
+    };
+    std::vector<Frame> frames;
+    for (int i = 0; i < 60 * 7 && _game->getState() == MinigameState::Waiting; ++i) {
+        Frame f;
+        f.origin = finger->convertToWorldSpace(Vec2::ZERO);
+        f.xAxis = finger->convertToWorldSpace(Vec2(1.0f, 0.0f)) - f.origin;
+        f.yAxis = finger->convertToWorldSpace(Vec2(0.0f, 1.0f)) - f.origin;
+        f.scale = finger->getScale();
+        for (int k = 0; k < 2; ++k) {
+            f.item[k] = items[k]->getBoundingBox();
+            f.item[k].origin = items[k]->getParent()->convertToWorldSpace(f.item[k].origin);
+            f.opacity[k] = items[k]->getDisplayedOpacity();
+        }
+        frames.push_back(f);
+        // A look at each press, as the item starts to fly.
+        if (f.scale < 0.81f && (frames.size() < 2 || frames[frames.size() - 2].scale >= 0.81f)) {
+            screenshot(f.opacity[0] > 0 ? "pressing_illicit" : "pressing_accepted");
+        }
+        driver().stepFrames(1);
+    }
+    ASSERT_EQ(_game->getState(), MinigameState::Playing) << "the demonstration ends";
+    const Vec2 tip = fingertipOf(_scene, "finger.png");
+
+    // The finger presses twice, the illicit item first: while it is pressed down it is on the item it
+    // sorts, on its body and not beside it, and it stays there while the item flies off the belt.
+    int press = -1;
+    bool wasPressed = false;
+    int pressedOnItem[2] = {0, 0};
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        const bool pressed = f.scale < 0.999f;
+        press += pressed && !wasPressed ? 1 : 0;
+        wasPressed = pressed;
+        if (!pressed) {
+            continue;
+        }
+        ASSERT_LT(press, 2) << "the finger presses twice";
+        const int k = press;
+        if (f.opacity[k] <= 40) {
+            continue;  // gone from sight
+        }
+        const Vec2 at = f.origin + f.xAxis * tip.x + f.yAxis * tip.y;
+        const cocos2d::Rect& box = f.item[k];
+        ++pressedOnItem[k];
+        EXPECT_LE(std::abs(at.x - box.getMidX()), box.size.width / 4.0f)
+            << "frame " << i << ": the fingertip at " << at.x << ", " << at.y << " is off item " << k << " ("
+            << box.getMidX() << ", " << box.getMidY() << ")";
+        EXPECT_LE(std::abs(at.y - box.getMidY()), box.size.height / 4.0f)
+            << "frame " << i << ": the fingertip at " << at.x << ", " << at.y << " is off item " << k << " ("
+            << box.getMidX() << ", " << box.getMidY() << ")";
+    }
+    // Pressed for 0.2 s before the item flies and for its 0.3 s flight.
+    EXPECT_GE(pressedOnItem[0], 20) << "the finger never pressed the illicit item";
+    EXPECT_GE(pressedOnItem[1], 20) << "the finger never pressed the accepted item";
 }
 
 TEST_F(ConveyorPlayTest, ThreeWrongSwipesLoseAndTheBeltStops) {

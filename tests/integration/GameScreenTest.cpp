@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardTestStage.h"
 #include "DefectTools.h"
 #include "ItemPoints.h"
 #include "LevelScreenFixture.h"
+#include "LookContrast.h"
 #include "RunningScreen.h"
 #include "NodeBoxes.h"
 #include "ScreenTestSupport.h"
@@ -24,6 +26,7 @@
 #include "engine/2d/ProgressTimer.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
+#include "engine/renderer/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "gameBoard/FlaskLiquid.h"
@@ -463,7 +466,7 @@ TEST_F(GameScreenTest, TheCoinsOfAnErasedItemFlyIntoTheMoneyCounter) {
     for (int slot = 1; slot <= 3; ++slot) {
         const cocos2d::Rect star = testing::screenBox(screen->getHudStar(slot));
         EXPECT_NEAR(star.getMinX(), 24 + 60 * (slot - 1), 0.01);
-        EXPECT_NEAR(star.getMaxY(), 810 - 14, 0.01);
+        EXPECT_NEAR(star.getMaxY(), 810 - 15, 0.01);
     }
 
     HiddenObject* it = item("rowboat");
@@ -711,8 +714,95 @@ TEST_F(GameScreenTest, StarsThatAreNotLitNeverShowFull) {
         EXPECT_EQ(screen->countLitStars(), step.lit);
         for (int i = 1; i <= 3; ++i) {
             EXPECT_FLOAT_EQ(screen->getHudStar(i)->getPercentage(), step.shown[i - 1]) << "star " << i;
+            // Only a lit star wears the lit look, also after it was lost again.
+            const Node* look = screen->getHudStar(i)->getChildByName("lit");
+            ASSERT_NE(look, nullptr) << "star " << i;
+            EXPECT_EQ(look->isVisible(), i <= step.lit) << "star " << i;
         }
     }
+}
+
+// The pixels of a HUD star's slot as drawn in the last frame, with a margin around it for what a lit
+// star shows beyond its points; rows from the top.
+cocos2d::RefPtr<cocos2d::Image> slotPixels(const cocos2d::ProgressTimer* star, float margin) {
+    const cocos2d::Rect box = testing::screenBox(star);
+    return testing::Driver::get().readPixels(
+        cocos2d::Rect(box.getMinX() - margin, 810.0f - box.getMaxY() - margin, box.size.width + 2.0f * margin,
+                      box.size.height + 2.0f * margin));
+}
+
+// The rows (from the top) where two grabs of the same place differ visibly: [first, last], or
+// {-1, -1} when none does.
+std::pair<int, int> rowsThatDiffer(const cocos2d::Image& a, const cocos2d::Image& b) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < a.getHeight(); ++y) {
+        for (int x = 0; x < a.getWidth(); ++x) {
+            const cocos2d::Color4B p = a.getPixel(x, y);
+            const cocos2d::Color4B q = b.getPixel(x, y);
+            const unsigned char pc[3] = {p.r, p.g, p.b};
+            const unsigned char qc[3] = {q.r, q.g, q.b};
+            if (testing::deltaE(testing::toLab(pc), testing::toLab(qc)) > 10.0) {
+                rows.first = rows.first < 0 ? y : rows.first;
+                rows.second = y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+TEST_F(GameScreenTest, AStarFillsItsVisibleRowsInProportion) {
+    harborDawnEarned(0);
+    ASSERT_NE(open(), nullptr);
+    passOpening();
+    cocos2d::ProgressTimer* star = screen->getHudStar(3);
+    ASSERT_NE(star, nullptr);
+    auto grab = [&](float percent) {
+        star->setPercentage(percent);
+        driver().stepFrames(2);
+        return slotPixels(star, 0.0f);
+    };
+    const cocos2d::RefPtr<cocos2d::Image> empty = grab(0.0f);
+    const std::pair<int, int> whole = rowsThatDiffer(*grab(100.0f), *empty);
+    ASSERT_GE(whole.first, 0) << "a full star shows nothing";
+    const int visible = whole.second - whole.first + 1;
+    // The fill rises from the star's lowest point: a share of the fill is that share of what the player
+    // sees of the star, not of a picture with empty rows above and below it.
+    for (const float percent : {25.0f, 50.0f, 75.0f}) {
+        const std::pair<int, int> filled = rowsThatDiffer(*grab(percent), *empty);
+        ASSERT_GE(filled.first, 0) << percent;
+        EXPECT_EQ(filled.second, whole.second) << percent << " %: the fill starts at the star's foot";
+        EXPECT_NEAR(filled.second - filled.first + 1, percent / 100.0f * static_cast<float>(visible), 1.5f)
+            << percent << " % of a star " << visible << " rows high";
+    }
+}
+
+TEST_F(GameScreenTest, ALitStarLooksLitAndAnUnlitOneNeverDoes) {
+    // 66.4 % of the price: the first star is lit, the second filled to int(33.1 x 3) = 99 per cent.
+    harborDawnEarned(664);
+    ASSERT_NE(open(), nullptr);
+    passOpening();
+    ASSERT_EQ(screen->countLitStars(), 1);
+    ASSERT_FLOAT_EQ(screen->getHudStar(2)->getPercentage(), 99.0f);
+    saveShot("lit_and_99");
+    // The two slots side by side, the same slot art under each: what differs is the star.
+    const cocos2d::RefPtr<cocos2d::Image> lit = slotPixels(screen->getHudStar(1), 3.0f);
+    const cocos2d::RefPtr<cocos2d::Image> nearlyFull = slotPixels(screen->getHudStar(2), 3.0f);
+    ASSERT_TRUE(lit && nearlyFull);
+    int differ = 0;
+    const int total = lit->getWidth() * lit->getHeight();
+    for (int y = 0; y < lit->getHeight(); ++y) {
+        for (int x = 0; x < lit->getWidth(); ++x) {
+            const cocos2d::Color4B p = lit->getPixel(x, y);
+            const cocos2d::Color4B q = nearlyFull->getPixel(x, y);
+            const unsigned char pc[3] = {p.r, p.g, p.b};
+            const unsigned char qc[3] = {q.r, q.g, q.b};
+            differ += testing::deltaE(testing::toLab(pc), testing::toLab(qc)) >= 20.0 ? 1 : 0;
+        }
+    }
+    // At a glance: a fifth of the slot reads otherwise.
+    EXPECT_GE(differ * 5, total) << differ << " of " << total
+                                 << " pixels tell the lit star from the one filled to 99 per cent";
 }
 
 TEST_F(GameScreenTest, EveryEndPlaysOneEndSound) {

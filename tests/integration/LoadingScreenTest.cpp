@@ -189,6 +189,8 @@ TEST_F(LoadingScreenTest, TheProfileChoosesWhereTheScreenLeadsAndWhichTracksItQu
         EXPECT_EQ(screen->getUiNode()->getChildByName("loadingProgresBorder") != nullptr, c.barStays)
             << c.line;
         EXPECT_EQ(screen->getUiNode()->getChildByName("Orvel") != nullptr, c.barStays) << c.line;
+        // "Opening the museum..." says nothing once the museum waits for a name.
+        EXPECT_EQ(screen->getUiNode()->getChildByName("loading_caption") != nullptr, c.barStays) << c.line;
         EXPECT_NE(screen->getUiNode()->getChildByName("back"), nullptr);
     }
 }

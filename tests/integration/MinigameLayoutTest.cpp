@@ -22,6 +22,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Rect.h"
 #include "engine/renderer/Image.h"
@@ -547,6 +548,25 @@ TEST_F(MinigameLayoutTest, TheDropCatchersWinBubbleLeavesTheCartInSightWhereverI
     }
 }
 
+TEST_F(MinigameLayoutTest, TheColourBoardsWinBubbleLeavesTheWholeBoardInSight) {
+    // The level is won by the can just made, wherever it stands: the bubble covers no cell of the board.
+    MinigameScreen* screen = open(1, 0);
+    ASSERT_NE(screen, nullptr);
+    const Node* frameArt = screen->getGame()->getChildByName("board_frame");
+    ASSERT_NE(frameArt, nullptr);
+    const Rect board = screenBox(frameArt);
+    screen->getGame()->win();
+    driver().stepFrames(kSettleFrames);
+    fs::create_directories(testing::Driver::outputPath("minigames"));
+    driver().saveScreenshot(testing::Driver::outputPath("minigames/ColorMatch_win_board.png"));
+    const Node* bubble = winBubble(screen);
+    ASSERT_NE(bubble, nullptr) << "no win bubble";
+    const Rect box = screenBox(bubble);
+    EXPECT_FALSE(testing::overlaps(box, board))
+        << "the win bubble at " << describe(box) << " covers the board at " << describe(board);
+    expectAboveTheBarAndInside(board, frameOf(screen), "the board at " + describe(board));
+}
+
 TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsOverThePainting) {
     MinigameScreen* screen = open(0, 0);  // level 0 locks the bottom row
     ASSERT_NE(screen, nullptr);
@@ -585,9 +605,10 @@ TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsO
     EXPECT_EQ(opened->getDisplayedOpacity(), 255);
     const Rect openBox = screenBox(opened);
     expectAboveTheBarAndInside(openBox, frameOf(screen), "the opened door at " + describe(openBox));
-    // Beside the opened door only the painting behind it and the wall's order panel and lamps remain.
+    // Beside the opened door only the painting behind it and the wall's lamps remain: the order panel,
+    // with nothing left to order, goes with the door.
     const Node* ui = door->getChildByName("UI");
-    const std::vector<const Node*> wall = {ui->getChildByName("neworder_back"), ui->getChildByName("indicator_wrong"),
+    const std::vector<const Node*> wall = {ui->getChildByName("indicator_wrong"),
                                            ui->getChildByName("indicator_correct")};
     for (const Piece& piece : twoMatchPieces(door)) {
         bool onTheWall = false;
@@ -605,6 +626,38 @@ TEST_F(MinigameLayoutTest, TheOpenedDoorTakesWhatWasMountedOnItAndNothingFloatsO
     }
 }
 
+TEST_F(MinigameLayoutTest, TheClosedDoorsHandleHangsOnTheDoorAndItsOrderFillsItsPanel) {
+    MinigameScreen* screen = open(0, 0);
+    ASSERT_NE(screen, nullptr);
+    const Node* ui = screen->getGame()->getChildByName("UI");
+    const Rect face = twoMatchBoard(screen->getGame());
+    ASSERT_GT(face.size.width, 0.0f);
+    // The handle turns about its hub, which is fixed to the door: it stands on the door's face.
+    const Node* handle = ui->getChildByName("handle_dinamic");
+    ASSERT_NE(handle, nullptr);
+    const Vec2 hub = handle->convertToWorldSpace(handle->getAnchorPointInPoints());
+    EXPECT_TRUE(face.containsPoint(hub)) << "the handle turns about " << hub.x << ", " << hub.y
+                                         << ", off the door at " << describe(face);
+    EXPECT_TRUE(testing::overlaps(screenBox(handle), face)) << "the handle at " << describe(screenBox(handle))
+                                                            << " hangs beside the door at " << describe(face);
+
+    // The order's pair fills its panel: no empty plate above or below it.
+    const Node* panel = ui->getChildByName("neworder_back");
+    ASSERT_NE(panel, nullptr);
+    std::vector<Piece> order;
+    for (const Node* holder : panel->getChildren()) {
+        addSprites(holder, "order", order);
+    }
+    ASSERT_EQ(order.size(), 2u) << "the order shows its pair";
+    const Rect plate = screenBox(panel);
+    Rect pair = screenBox(order[0].node).unionWithRect(screenBox(order[1].node));
+    EXPECT_TRUE(plate.getMinX() <= pair.getMinX() && pair.getMaxX() <= plate.getMaxX() &&
+                plate.getMinY() <= pair.getMinY() && pair.getMaxY() <= plate.getMaxY())
+        << "the pair at " << describe(pair) << " leaves its panel at " << describe(plate);
+    EXPECT_GE(pair.size.height, plate.size.height * 0.75f)
+        << "the pair at " << describe(pair) << " fills little of its panel at " << describe(plate);
+}
+
 TEST_F(MinigameLayoutTest, NoEmptyPlateHangsAboveTheDoor) {
     MinigameScreen* screen = open(0, 0);
     ASSERT_NE(screen, nullptr);
@@ -612,12 +665,46 @@ TEST_F(MinigameLayoutTest, NoEmptyPlateHangsAboveTheDoor) {
     ASSERT_GT(face.size.width, 0.0f);
     // Above the door's face, between its sides, the painting is all there is: the plate that stood
     // there carried nothing for the whole game.
-    for (const Piece& piece : twoMatchPieces(screen->getGame())) {
+    const std::vector<Piece> pieces = twoMatchPieces(screen->getGame());
+    ASSERT_FALSE(pieces.empty()) << "nothing of the door was found, so nothing was checked";
+    for (const Piece& piece : pieces) {
         const Rect box = screenBox(piece.node);
         const bool above = box.getMinY() >= face.getMaxY() - kTolerance;
         const bool across = box.getMinX() < face.getMaxX() && box.getMaxX() > face.getMinX();
         EXPECT_FALSE(above && across) << "'" << piece.node->getName() << "' at " << describe(box)
                                       << " stands above the door at " << describe(face);
+    }
+}
+
+TEST_F(MinigameLayoutTest, EveryBackdropFillsTheWindowWithoutAHole) {
+    fs::create_directories(testing::Driver::outputPath("minigames"));
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        MinigameScreen* screen = open(kind.kind, 0);
+        ASSERT_NE(screen, nullptr);
+        // A colour no backdrop uses, behind everything: wherever it shows, the backdrop has a hole.
+        screen->getParent()->addChild(
+            cocos2d::LayerColor::create(cocos2d::Color4B(255, 0, 255, 255), kScreenWidth, kScreenHeight), -100);
+        driver().stepFrames(2);
+        const cocos2d::RefPtr<cocos2d::Image> drawn = driver().readPixels(Rect(0.0f, 0.0f, kScreenWidth, kScreenHeight));
+        ASSERT_TRUE(drawn);
+        int holes = 0;
+        Rect where;
+        for (int y = 0; y < drawn->getHeight(); ++y) {
+            for (int x = 0; x < drawn->getWidth(); ++x) {
+                const cocos2d::Color4B p = drawn->getPixel(x, y);
+                if (p.r > 200 && p.g < 60 && p.b > 200) {
+                    const Rect pixel(static_cast<float>(x), kScreenHeight - static_cast<float>(y) - 1.0f, 1.0f, 1.0f);
+                    where = holes == 0 ? pixel : where.unionWithRect(pixel);
+                    ++holes;
+                }
+            }
+        }
+        if (holes > 0) {
+            driver().saveScreenshot(testing::Driver::outputPath("minigames/" + std::string(kind.name) + "_holes.png"));
+        }
+        EXPECT_EQ(holes, 0) << "the backdrop lets through what lies behind it at " << holes << " pixels within "
+                            << describe(where);
     }
 }
 

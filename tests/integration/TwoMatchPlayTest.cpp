@@ -299,7 +299,12 @@ protected:
                 screenshot("match");
             }
             driver().stepFrames(12);
-            EXPECT_EQ(_game->getKindBag().size() + 2, sortedKinds(_game->getKindGrid()).size())
+            // Once the last lock is open no order is drawn any more.
+            bool locked = false;
+            for (int32_t row = 0; row < TwoMatchGrid::kRows; ++row) {
+                locked = locked || _game->getTumbler(row) != 0;
+            }
+            EXPECT_EQ(_game->getKindBag().size() + (locked ? 2 : 0), sortedKinds(_game->getKindGrid()).size())
                 << "the bag is the grid less the order";
             ++moves;
         }
@@ -452,6 +457,55 @@ TEST_F(TwoMatchPlayTest, APlayerClearsTheLockedBottomRowAndTheDoorOpens) {
               (std::vector<MinigameLevel>{{0, 0}}));
     cocos2d::RefPtr<cocos2d::Image> openDoor = driver().readPixels(around(gap, 6));
     EXPECT_GT(meanDifference(closedDoor.get(), openDoor.get()), 20.0) << "the painting shows through";
+}
+
+TEST_F(TwoMatchPlayTest, TheLastMatchDrawsNoNewOrderAndTheOrderPanelGoesWithTheDoor) {
+    start(0, 7);  // level 0 locks the bottom row
+    ASSERT_FALSE(HasFatalFailure());
+    // The bottom row holds nothing but the order's pair: taking it trips the one locked tumbler.
+    TwoMatchGrid kinds;
+    const std::vector<std::string> rows = {"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01....."};
+    for (size_t line = 0; line < rows.size(); ++line) {
+        for (size_t column = 0; column < rows[line].size(); ++column) {
+            if (rows[line][column] != '.') {
+                kinds.set(static_cast<int32_t>(column), 4 - static_cast<int32_t>(line),
+                          rows[line][column] - '0');
+            }
+        }
+    }
+    _game->layOut(kinds, 0, 1);
+    settle();
+    ASSERT_EQ(_game->getState(), MinigameState::Playing);
+    const cocos2d::Node* panel = _game->getChildByName("UI")->getChildByName("neworder_back");
+    ASSERT_NE(panel, nullptr);
+    // What the panel shows: the order's pictures, held in the one node the game keeps in it.
+    auto shownPictures = [panel] {
+        size_t shown = 0;
+        for (const cocos2d::Node* holder : panel->getChildren()) {
+            for (const cocos2d::Node* picture : holder->getChildren()) {
+                shown += picture->isVisible() && picture->getDisplayedOpacity() > 0 ? 1 : 0;
+            }
+        }
+        return shown;
+    };
+    ASSERT_EQ(shownPictures(), 2u);
+    driver().tap(cell(0, 0));
+    driver().stepFrames(1);
+    driver().tap(cell(1, 0));
+    for (int i = 0; i < 60 && _game->getState() == MinigameState::Playing; ++i) {
+        driver().stepFrames(1);
+    }
+    ASSERT_EQ(_game->getState(), MinigameState::Waiting) << "the door opens";
+    EXPECT_EQ(_game->getTumbler(0), 0);
+    // Nothing is left to match: the last pair leaves the panel and no other comes in.
+    EXPECT_EQ(shownPictures(), 0u) << "a new order was drawn after the last match";
+    EXPECT_EQ(_game->getKindBag().size(), sortedKinds(_game->getKindGrid()).size())
+        << "an order drawn from the bag after the last match";
+    // The handle turns (0.5 s), then the door and everything on it fade (0.5 s): the panel too.
+    driver().stepFrames(66);
+    screenshot("opened");
+    EXPECT_EQ(panel->getDisplayedOpacity(), 0) << "the order panel hangs on over the opened door's painting";
+    EXPECT_EQ(_game->getState(), MinigameState::Waiting);
 }
 
 TEST_F(TwoMatchPlayTest, APairThatLeavesNoPairForTheNextOrderLosesTheLevel) {

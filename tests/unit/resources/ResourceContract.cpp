@@ -364,6 +364,8 @@ const std::vector<RequiredFrame>& requiredFrames() {
         t.push_back({"ui/Game/UI_atlas.xml", "blot_tex.png", 256, 256});
         t.push_back({"ui/Game/UI_atlas.xml", "scrape_tex.png", 256, 256});
         t.push_back({"ui/Game/UI_atlas.xml", "cut_tutor.png", 0, 0});
+        // An earned HUD star's look, laid over the star.
+        t.push_back({"ui/Game/UI_atlas.xml", "game_star_lit.png", 0, 0});
         for (int i = 0; i <= 3; ++i) t.push_back({"fly/fly.plist", "Fly_" + std::to_string(i) + ".png", 0, 0});
         // The map's country pictures (also loaded by the museum's statistic) and the gallery's
         // Map button faces, which code loads by name.

@@ -556,12 +556,6 @@ void checkScreenLayouts(const Tree& tree, Problems& p) {
             if (!apart) p.add("ui/OptionsScreen/ccnode.json", "\"credits\" and \"exit\" overlap once the level moves them 84 px together");
         }
     }
-    // The safe's handle is re-anchored by offsets that assume its size.
-    if (const Value* n = nodes("Minigames/TwoMatch")) {
-        Frame4 f{};
-        const Value* h = findFirst(*n, "handle_dinamic");
-        if (h && (!frameOf(*h, f) || f.w != 243 || f.h != 100)) p.add("Minigames/TwoMatch/ccnode.json", "\"handle_dinamic\" must be 243 x 100");
-    }
     // The belt is copied every 66 px and shifted 70 left; its left end must start off screen.
     if (const Value* n = nodes("Minigames/ConveyorPuzzle")) {
         Frame4 f{};

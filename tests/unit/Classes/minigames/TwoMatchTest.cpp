@@ -128,9 +128,20 @@ protected:
 
     int tileCount() const { return static_cast<int>(sortedKinds(_game->getKindGrid()).size()); }
 
-    // The bag is the grid's kinds without the order's two.
+    // The bag is the grid's kinds without the order's two; once the last lock is open no order is
+    // drawn any more, and it is the whole grid.
     void expectBagMatchesGrid() const {
         std::vector<int32_t> expected = sortedKinds(_game->getKindGrid());
+        bool locked = false;
+        for (int32_t row = 0; row < TwoMatch::kRows; ++row) {
+            locked = locked || _game->getTumbler(row) != 0;
+        }
+        if (!locked) {
+            std::vector<int32_t> bag = _game->getKindBag();
+            std::sort(bag.begin(), bag.end());
+            EXPECT_EQ(bag, expected);
+            return;
+        }
         for (const int32_t kind : {_game->getOrder().first, _game->getOrder().second}) {
             auto it = std::find(expected.begin(), expected.end(), kind);
             ASSERT_NE(it, expected.end()) << "the order's kind " << kind << " is on the grid";

@@ -359,16 +359,13 @@ void sceneRiverPicnic(ArtContext& a) {
     cairo_fill(cr);
     // The river, bright with sky, across the middle.
     double rb = g.number("riverBottom", H * 0.62);
-    cairo_rectangle(cr, 0, hz + 14, W, rb - hz - 14);
+    // The water runs on under the bank's wavy edge, so no gap opens between them.
+    cairo_rectangle(cr, 0, hz + 14, W, rb + 8 - hz - 14);
     fillLinear(cr, 0, hz + 14, 0, rb, {{0, Rgb::hex(0xA8C4DC)}, {1, Rgb::hex(0x5A8AB0)}});
     Rng rip = a.rng.fork("ripples");
     ripples(cr, 0, W, hz + 16, rb, Rgb::hex(0xF4F4EA), Rgb::hex(0x3A6A90), rip, 1.6);
     // The near bank: sunlit grass with dappled shade under a big tree on the left.
-    cairo_move_to(cr, -5, rb + 10);
-    for (double x = -5; x <= W + 5; x += 20) cairo_line_to(cr, x, rb + 6 * std::sin(x / 70.0));
-    cairo_line_to(cr, W + 5, H + 5);
-    cairo_line_to(cr, -5, H + 5);
-    cairo_close_path(cr);
+    groundPath(cr, -5, W + 5, 20, H + 5, [rb](double x) { return rb + 6 * std::sin(x / 70.0); });
     fillLinear(cr, 0, rb, 0, H, {{0, Rgb::hex(0x9AC05A)}, {1, Rgb::hex(0x5E8A36)}});
     Rng sh = a.rng.fork("shade");
     for (int i = 0; i < 40; ++i) {
@@ -819,7 +816,8 @@ void sceneAlpineLake(ArtContext& a) {
     }
     // The still lake mirroring the mountains.
     double shore = g.number("shore", H * 0.78);
-    cairo_rectangle(cr, 0, hz, W, shore - hz);
+    // The water runs on under the meadow's wavy edge, so no gap opens between them.
+    cairo_rectangle(cr, 0, hz, W, shore + 8 - hz);
     fillLinear(cr, 0, hz, 0, shore, {{0, Rgb::hex(0x5A7A8A)}, {0.5, Rgb::hex(0x6A9AB8)}, {1, Rgb::hex(0x3A6A8A)}});
     cairo_save(cr);
     cairo_rectangle(cr, 0, hz, W, shore - hz);
@@ -835,11 +833,7 @@ void sceneAlpineLake(ArtContext& a) {
     Rng rip = a.rng.fork("ripples");
     ripples(cr, 0, W, hz + 3, shore, Rgb::hex(0xE8F0F4), Rgb::hex(0x2E5A7A), rip, 0.6);
     // A meadow shore in front.
-    cairo_move_to(cr, -5, shore);
-    for (double x = -5; x <= W + 5; x += 20) cairo_line_to(cr, x, shore - 6 * std::sin(x / 120.0));
-    cairo_line_to(cr, W + 5, H + 5);
-    cairo_line_to(cr, -5, H + 5);
-    cairo_close_path(cr);
+    groundPath(cr, -5, W + 5, 20, H + 5, [shore](double x) { return shore - 6 * std::sin(x / 120.0); });
     fillLinear(cr, 0, shore, 0, H, {{0, Rgb::hex(0x8AB04A)}, {1, Rgb::hex(0x5A8A34)}});
     Rng fl = a.rng.fork("flowers");
     for (int i = 0; i < 200; ++i) {

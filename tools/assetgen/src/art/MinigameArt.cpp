@@ -53,14 +53,34 @@ void artSafeDoor(ArtContext& a) {
 
 // The door handle: a bar on two mounts, 243 x 100.
 void artSafeHandle(ArtContext& a) {
+    // A lever on a round boss: the boss, at (0.85, 0.45) of the picture from its top-left, is where the
+    // game turns the handle and where it is fixed to the door; the lever reaches left to a ball grip.
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    for (double x : {W * 0.18, W * 0.82}) {
-        ellipsePath(cr, x, H * 0.5, H * 0.3, H * 0.3);
-        fillRadial(cr, x - 4, H * 0.42, 1, H * 0.34, {{0, steel(1)}, {1, steel(0.2)}});
-    }
-    roundedRect(cr, W * 0.12, H * 0.36, W * 0.76, H * 0.28, H * 0.14);
-    fillLinear(cr, 0, H * 0.36, 0, H * 0.64, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}});
+    const double W = a.w, H = a.h;
+    const double hx = W * 0.85, hy = H * 0.45, boss = H * 0.2;
+    const double gx = H * 0.3, grip = H * 0.26;
+    // The lever tapers from the boss to the grip.
+    cairo_move_to(cr, hx, hy - boss * 0.75);
+    cairo_line_to(cr, gx, hy - grip * 0.45);
+    cairo_line_to(cr, gx, hy + grip * 0.45);
+    cairo_line_to(cr, hx, hy + boss * 0.75);
+    cairo_close_path(cr);
+    fillLinear(cr, 0, hy - boss, 0, hy + boss, {{0, kGoldLight}, {0.5, kGold}, {1, kGoldDark}}, true);
+    cairo_set_line_width(cr, 1.2);
+    setColor(cr, darken(kGoldDark, 0.4), 0.9);
+    cairo_stroke(cr);
+    ellipsePath(cr, gx, hy, grip, grip);
+    fillRadial(cr, gx - grip * 0.35, hy - grip * 0.35, 1, grip * 1.1, {{0, steel(1)}, {1, steel(0.15)}}, true);
+    setColor(cr, steel(0.05), 0.8);
+    cairo_stroke(cr);
+    // The boss with its square spindle.
+    ellipsePath(cr, hx, hy, boss, boss);
+    fillRadial(cr, hx - boss * 0.3, hy - boss * 0.35, 1, boss * 1.1, {{0, steel(1)}, {1, steel(0.2)}}, true);
+    setColor(cr, steel(0.05), 0.9);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, hx - boss * 0.35, hy - boss * 0.35, boss * 0.7, boss * 0.7);
+    setColor(cr, steel(0.25));
+    cairo_fill(cr);
 }
 
 // A bolt (pintle) that slides out of the door's edge.
@@ -240,26 +260,34 @@ void artGunPalette(ArtContext& a) {
     }
 }
 
-// A pointing hand (the demonstration's finger), fingertip at the top.
+// A pointing hand (the demonstration's finger), leaning so that its fingertip is the picture's
+// top-left corner: the game holds the finger by that corner, so the tip is where it presses.
 void artFinger(ArtContext& a) {
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    Rgb skin = Rgb::hex(0xF4CCA8);
-    roundedRect(cr, W * 0.38, H * 0.04, W * 0.22, H * 0.5, W * 0.11);
+    const double W = a.w, H = a.h;
+    const Rgb skin = Rgb::hex(0xF4CCA8), line = Rgb::hex(0x8A5A3A);
+    // Drawn upright with the tip at the origin and the hand below it, then leant to the left.
+    const double k = std::min(W / 100.0, H / 120.0) * 0.8;
+    cairo_save(cr);
+    cairo_translate(cr, 3.0, 2.0);
+    cairo_rotate(cr, -M_PI / 6.0);
+    cairo_scale(cr, k, k);
+    cairo_set_line_width(cr, 2.0 / k);
+    roundedRect(cr, -11, 0, 22, 60, 11);
     setColor(cr, skin);
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2);
-    setColor(cr, Rgb::hex(0x8A5A3A));
+    setColor(cr, line);
     cairo_stroke(cr);
-    roundedRect(cr, W * 0.2, H * 0.42, W * 0.62, H * 0.4, W * 0.18);
+    roundedRect(cr, -29, 45, 62, 48, 18);
     setColor(cr, skin);
     cairo_fill_preserve(cr);
-    setColor(cr, Rgb::hex(0x8A5A3A));
+    setColor(cr, line);
     cairo_stroke(cr);
-    for (int i = 0; i < 3; ++i) strokeLine(cr, W * (0.4 + 0.12 * i), H * 0.5, W * (0.4 + 0.12 * i), H * 0.62, 1.5, Rgb::hex(0x8A5A3A), 0.7);
-    cairo_rectangle(cr, W * 0.24, H * 0.8, W * 0.54, H * 0.18);
+    for (int i = 0; i < 3; ++i) strokeLine(cr, -9 + 12 * i, 55, -9 + 12 * i, 69, 1.5 / k, line, 0.7);
+    cairo_rectangle(cr, -25, 91, 54, 22);
     setColor(cr, kTeal);
     cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 // --- the drop catcher ------------------------------------------------------------------------

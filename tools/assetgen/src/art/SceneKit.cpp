@@ -18,15 +18,22 @@ void cloud(cairo_t* cr, double cx, double cy, double w, double h, const Rgb& lit
     }
 }
 
-void hills(cairo_t* cr, double x0, double x1, double y, double amplitude, double bottom, const Rgb& top,
-           const Rgb& low, std::uint64_t seed, double scale) {
+void groundPath(cairo_t* cr, double x0, double x1, double step, double bottom,
+                const std::function<double(double)>& edgeY) {
     cairo_move_to(cr, x0, bottom);
-    for (double x = x0; x <= x1 + 0.1; x += 4) {
-        double n = fbm(x / scale, 0.37, seed, 4);
-        cairo_line_to(cr, x, y - amplitude * (n - 0.35) * 2.0);
+    double x = x0;
+    for (; x < x1; x += step) {
+        cairo_line_to(cr, x, edgeY(x));
     }
+    cairo_line_to(cr, x1, edgeY(x1));
     cairo_line_to(cr, x1, bottom);
     cairo_close_path(cr);
+}
+
+void hills(cairo_t* cr, double x0, double x1, double y, double amplitude, double bottom, const Rgb& top,
+           const Rgb& low, std::uint64_t seed, double scale) {
+    groundPath(cr, x0, x1, 4, bottom,
+               [&](double x) { return y - amplitude * (fbm(x / scale, 0.37, seed, 4) - 0.35) * 2.0; });
     fillLinear(cr, 0, y - amplitude, 0, bottom, {{0, top}, {1, low}});
 }
 

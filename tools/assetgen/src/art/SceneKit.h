@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "art/Art.h"
 #include "core/Draw.h"
 
@@ -20,6 +22,11 @@ void cloudStreak(cairo_t* cr, double cx, double cy, double w, double h, const Rg
 // filled down to `bottom`.
 void hills(cairo_t* cr, double x0, double x1, double y, double amplitude, double bottom, const Rgb& top,
            const Rgb& low, std::uint64_t seed, double scale = 180.0);
+// The outline of ground seen from the front: from (x0, bottom) up to its top edge, along the edge
+// edgeY(x) in steps of `step`, and back down at x1. The edge always ends at x1 itself, whatever the
+// step, so the ground covers its whole width.
+void groundPath(cairo_t* cr, double x0, double x1, double step, double bottom,
+                const std::function<double(double)>& edgeY);
 // Horizontal ripples over water between y0 and y1: light and dark dashes, closer near the horizon.
 void ripples(cairo_t* cr, double x0, double x1, double y0, double y1, const Rgb& light, const Rgb& dark, Rng& rng,
              double density = 1.0);

@@ -326,6 +326,60 @@ void artStar(ArtContext& a) {
     }
 }
 
+// The level's HUD star. Its points touch the top and bottom rows of the box it is drawn for, so that a
+// bar that fills the picture from the bottom fills what the player sees of the star in proportion.
+// "filling" is the star while it is not yet earned: flat brass, no shine, so that even nearly full it
+// does not pass for an earned one. "lit" is the earned star, laid over the filling one: bright gold
+// with a light rim, facets, a glint and a glow about it; it is drawn for a box of `starW` x `starH` (the
+// filling star's frame) in the middle of its larger frame, so that its star lies exactly over the other.
+void artHudStar(ArtContext& a) {
+    cairo_t* cr = a.cr;
+    const std::string kind = a.args.text("kind");
+    if (kind != "filling" && kind != "lit") {
+        a.args.fail("hud_star kind must be filling or lit");
+    }
+    const bool lit = kind == "lit";
+    const double boxW = lit ? a.args.number("starW") : a.w;
+    const double boxH = lit ? a.args.number("starH") : a.h;
+    const double stroke = 1.6;
+    const double down = 1.0 + std::cos(M_PI / 5.0);  // the star's height per unit of radius
+    const double across = 2.0 * std::sin(2.0 * M_PI / 5.0);
+    const double R = std::min((boxH - stroke) / down, (boxW - stroke) / across);
+    const double cx = a.w / 2;
+    const double cy = (a.h - boxH) / 2 + (boxH - R * down) / 2 + R;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (!lit) {
+        starPath(cr, cx, cy, R, 0.48);
+        fillLinear(cr, 0, cy - R, 0, cy + R, {{0, Rgb::hex(0xC4A060)}, {1, Rgb::hex(0x7E6230)}}, true);
+        cairo_set_line_width(cr, stroke);
+        setColor(cr, Rgb::hex(0x3E2A10), 0.9);
+        cairo_stroke(cr);
+        return;
+    }
+    // The glow first, so that the star stands in it.
+    const double glow = std::min(a.w, a.h) / 2;
+    ellipsePath(cr, cx, cy - R * 0.1, glow, glow);
+    fillRadial(cr, cx, cy - R * 0.1, R * 0.3, glow, {{0, Rgb::hex(0xFFF4B8), 0.95}, {0.6, Rgb::hex(0xFFD860), 0.6},
+                                                      {1, Rgb::hex(0xFFC830), 0.0}});
+    starPath(cr, cx, cy, R, 0.48);
+    fillLinear(cr, cx - R, cy - R, cx + R * 0.5, cy + R,
+               {{0, Rgb::hex(0xFFF6C8)}, {0.45, Rgb::hex(0xFFD048)}, {1, Rgb::hex(0xD08A10)}}, true);
+    cairo_set_line_width(cr, stroke * 1.4);
+    setColor(cr, Rgb::hex(0xFFFBE8));
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {
+        const double ang = -M_PI / 2 + i * 2 * M_PI / 5;
+        strokeLine(cr, cx, cy, cx + std::cos(ang) * R * 0.8, cy + std::sin(ang) * R * 0.8, std::max(0.8, R * 0.04),
+                   {1, 1, 1}, 0.55);
+    }
+    // A glint on the upper left arm.
+    const double gx = cx - R * 0.32, gy = cy - R * 0.3, g = R * 0.34;
+    polygon(cr, {{gx, gy - g}, {gx + g * 0.2, gy - g * 0.2}, {gx + g, gy}, {gx + g * 0.2, gy + g * 0.2},
+                 {gx, gy + g}, {gx - g * 0.2, gy + g * 0.2}, {gx - g, gy}, {gx - g * 0.2, gy - g * 0.2}});
+    setColor(cr, {1, 1, 1}, 0.95);
+    cairo_fill(cr);
+}
+
 void artStarSlot(ArtContext& a) {
     cairo_t* cr = a.cr;
     double cx = a.w / 2, cy = a.h / 2, R = std::min(a.w, a.h) / 2 - 1;
@@ -349,7 +403,8 @@ void artCoin(ArtContext& a) {
     setColor(cr, Rgb::hex(0x9A6410), 0.8);
     cairo_stroke(cr);
     cairo_new_path(cr);
-    Fonts::textPath(cr, "K", FontKind::SerifBold, R * 1.15, cx, cy + R * 0.4, 0.5);
+    // Struck with the mark every price and every sum of money in the game reads in.
+    Fonts::textPath(cr, "$", FontKind::SansBold, R * 1.2, cx, cy + R * 0.43, 0.5);
     setColor(cr, Rgb::hex(0x8A5508), 0.9);
     cairo_fill(cr);
 }
@@ -920,6 +975,7 @@ void registerUiArt(ArtRegistry& r) {
     r.add("bar", artBar);
     r.add("star", artStar);
     r.add("star_slot", artStarSlot);
+    r.add("hud_star", artHudStar);
     r.add("coin", artCoin);
     r.add("flask_fill", artFlaskFill);
     r.add("flask_frame", artFlaskFrame);
