@@ -156,14 +156,14 @@ protected:
     void waitForFullScreen() {
         testing::waitFor(
             "the window to cover the screen", [this] { return coversTheScreen(placement()); },
-            [this] { driver().stepFrames(1); });
+            [] { driver().stepFrames(1); });
         driver().stepFrames(2);
     }
 
     void waitForAWindowThatFits() {
         testing::waitFor(
             "a window that fits the screen", [this] { return fitsTheScreen(placement()); },
-            [this] { driver().stepFrames(1); });
+            [] { driver().stepFrames(1); });
         // The manager may still settle it: it stays as it is.
         driver().stepFrames(5);
         EXPECT_TRUE(fitsTheScreen(placement())) << placement().describe();
