@@ -105,7 +105,11 @@ void Settings::initNewProfile(Profile& profile) {
 }
 
 void Settings::createUserAndStart(const std::u16string& name) {
+    // The window stays as the player has it: a switch made while typing the name, or by the player
+    // who opened the chooser, is the new player's choice too.
+    const bool fullscreen = isFullscreen();
     createUser(name);
+    getCurrentUser().fullscreen = fullscreen;
     applyCurrentUser();
     DataPackReader::getInstance().load("Scenes", getLanguage(), getCurrentUser());
     // Without a view there is no screen to show the slideshow on (the service also runs headless).

@@ -233,21 +233,25 @@ TEST_F(SettingsTest, AWindowIsGivenOnlyAtASizeTheScreenHolds) {
     }
 }
 
-// A windowed player hands over to a new one made from the chooser: the new player's full-screen
-// choice is applied with it, so the first Alt+Enter switches the view instead of doing nothing.
-TEST_F(SettingsTest, ANewPlayerFromTheChooserPlaysWithItsOwnOptions) {
-    settings().createUser(u"Ann");
-    settings().getCurrentUser().fullscreen = false;
-    settings().applyProfileSettings();
+// A new player, from the first start's name box or the chooser, keeps the window as it is (a switch
+// made while typing the name sticks), with that choice recorded and applied, so the first Alt+Enter
+// then switches the view; the player before keeps its own choice.
+TEST_F(SettingsTest, ANewPlayerKeepsTheWindowAsItIs) {
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        settings().createUser(u"Ann");
+        settings().getCurrentUser().fullscreen = !windowed;
+        settings().applyProfileSettings();
 
-    settings().createUserAndStart(u"Bob");
-    EXPECT_EQ(store().currentUserName, u"Bob");
-    EXPECT_TRUE(settings().getCurrentUser().fullscreen);
-    EXPECT_TRUE(settings().isFullscreen());
-    settings().toggleFullscreen();
-    EXPECT_FALSE(settings().getCurrentUser().fullscreen);
-    EXPECT_FALSE(settings().isFullscreen());
-    EXPECT_FALSE(store().profiles.at(u"Ann").fullscreen);
+        settings().createUserAndStart(u"Bob");
+        EXPECT_EQ(store().currentUserName, u"Bob");
+        EXPECT_EQ(settings().getCurrentUser().fullscreen, !windowed);
+        EXPECT_EQ(settings().isFullscreen(), !windowed);
+        settings().toggleFullscreen();
+        EXPECT_EQ(settings().getCurrentUser().fullscreen, windowed);
+        EXPECT_EQ(settings().isFullscreen(), windowed);
+        EXPECT_EQ(store().profiles.at(u"Ann").fullscreen, !windowed);
+    }
 }
 
 }  // namespace
