@@ -66,6 +66,21 @@ std::vector<int32_t> sortedKinds(const TwoMatchGrid& grid) {
     return kinds;
 }
 
+// A grid drawn as text, top row first: a digit is a tile of that kind, '.' an empty cell.
+TwoMatchGrid gridFromRows(const std::vector<std::string>& rows) {
+    TwoMatchGrid kinds;
+    const auto top = static_cast<int32_t>(rows.size()) - 1;
+    for (size_t line = 0; line < rows.size(); ++line) {
+        for (size_t column = 0; column < rows[line].size(); ++column) {
+            if (rows[line][column] != '.') {
+                kinds.set(static_cast<int32_t>(column), top - static_cast<int32_t>(line),
+                          rows[line][column] - '0');
+            }
+        }
+    }
+    return kinds;
+}
+
 // The mean absolute difference of two same-sized frame grabs, per channel, 0 to 255.
 double meanDifference(const cocos2d::Image* a, const cocos2d::Image* b) {
     if (a == nullptr || b == nullptr || a->getDataLen() != b->getDataLen() || a->getDataLen() == 0) {
@@ -463,16 +478,7 @@ TEST_F(TwoMatchPlayTest, TheLastMatchDrawsNoNewOrderAndTheOrderPanelGoesWithTheD
     start(0, 7);  // level 0 locks the bottom row
     ASSERT_FALSE(HasFatalFailure());
     // The bottom row holds nothing but the order's pair: taking it trips the one locked tumbler.
-    TwoMatchGrid kinds;
-    const std::vector<std::string> rows = {"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01....."};
-    for (size_t line = 0; line < rows.size(); ++line) {
-        for (size_t column = 0; column < rows[line].size(); ++column) {
-            if (rows[line][column] != '.') {
-                kinds.set(static_cast<int32_t>(column), 4 - static_cast<int32_t>(line),
-                          rows[line][column] - '0');
-            }
-        }
-    }
+    const TwoMatchGrid kinds = gridFromRows({"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01....."});
     _game->layOut(kinds, 0, 1);
     settle();
     ASSERT_EQ(_game->getState(), MinigameState::Playing);
@@ -513,16 +519,7 @@ TEST_F(TwoMatchPlayTest, APairThatLeavesNoPairForTheNextOrderLosesTheLevel) {
     ASSERT_FALSE(HasFatalFailure());
     // One pair of the order's kinds at the bottom left; every other tile a kind 2 with no kind 2 beside
     // it, so the next order, drawn from nothing but 2s, finds no pair.
-    TwoMatchGrid kinds;
-    const std::vector<std::string> rows = {"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01..2.2"};
-    for (size_t line = 0; line < rows.size(); ++line) {
-        for (size_t column = 0; column < rows[line].size(); ++column) {
-            if (rows[line][column] != '.') {
-                kinds.set(static_cast<int32_t>(column), 4 - static_cast<int32_t>(line),
-                          rows[line][column] - '0');
-            }
-        }
-    }
+    const TwoMatchGrid kinds = gridFromRows({"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01..2.2"});
     _game->layOut(kinds, 0, 1);
     settle();
     ASSERT_EQ(_game->getState(), MinigameState::Playing);

@@ -26,10 +26,8 @@
 
 namespace {
 
+using savetest::kSaveFiles;
 using savetest::TempFolder;
-
-const std::vector<std::string> kSaveFiles = {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin",
-                                             "CheckSumSecondary.cs"};
 
 UserData storeWithMoney(int32_t money) {
     UserData store;

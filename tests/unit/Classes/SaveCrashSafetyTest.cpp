@@ -26,10 +26,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using savetest::kSaveFiles;
 using savetest::TempFolder;
-
-const std::vector<std::string> kSaveFiles = {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin",
-                                             "CheckSumSecondary.cs"};
 
 // A deterministic store whose money says which save wrote it.
 UserData storeNumbered(int32_t number) {

@@ -26,6 +26,10 @@
 
 namespace savetest {
 
+// The four files of a store, in the order the save writes them.
+inline const std::vector<std::string> kSaveFiles = {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin",
+                                                    "CheckSumSecondary.cs"};
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
 public:

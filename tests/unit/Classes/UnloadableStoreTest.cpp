@@ -20,10 +20,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using savetest::kSaveFiles;
 using savetest::TempFolder;
-
-const std::vector<std::string> kSaveFiles = {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin",
-                                             "CheckSumSecondary.cs"};
 constexpr const char* kDirectory = "(a folder)";
 
 UserData storeOfTwo() {
