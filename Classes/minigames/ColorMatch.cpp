@@ -14,9 +14,11 @@
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/math/Rect.h"
 
 #include "GameSound.h"
 #include "MinigameKind.h"
+#include "minigames/BoardPlacement.h"
 #include "minigames/ColorMatchPipe.h"
 #include "minigames/CurrentMinigame.h"
 #include "minigames/MinigameLevels.h"
@@ -71,14 +73,11 @@ bool ColorMatch::init() {
     _background = addDescribed("background");
     _boardFrame = addDescribed("board_frame");
     _ui = addDescribed("UI");
-    // The board and its scale sit in the middle of the space above the host's bottom bar and its win
-    // bubble; the background stays where it is, filling the window.
-    setScale(kBoardScale);
-    setPositionY(kBoardLift);
-    if (_background != nullptr) {
-        _background->setScale(1.0f / kBoardScale);
-        _background->setPosition((_background->getPosition() * (1.0f / kBoardScale)) -
-                                 cocos2d::Vec2(0.0f, kBoardLift / kBoardScale));
+    // The board and its colour scale stand whole above the host's win bubble, the winning can
+    // included; the background stays where it is, filling the window.
+    if (_boardFrame != nullptr) {
+        const cocos2d::Rect board = boxIn(_boardFrame, this);
+        BoardPlacement::aboveWinBubble(board.getMinY(), board.getMaxY()).apply(this, {_background});
     }
     for (int32_t i = 0; i < kSmears; ++i) {
         _smears[static_cast<size_t>(i)] =

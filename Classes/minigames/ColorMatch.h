@@ -27,12 +27,6 @@ public:
     static constexpr float kCellSpacing = 165.0f;
     static constexpr float kBoardOriginX = -247.0f;
     static constexpr float kBoardOriginY = -276.0f;
-    // The board and its colour scale are drawn this much smaller than described and raised this far
-    // above the window's centre, so that they fit between the window's top and the curator's bubble
-    // that the host shows over its bottom bar when the level is won: no cell, the winning can's
-    // included, lies under it.
-    static constexpr float kBoardScale = 0.86f;
-    static constexpr float kBoardLift = 127.0f;
     static constexpr int32_t kSmears = 10;
     static constexpr float kSlideSeconds = 0.2f;
     static constexpr float kGrowSeconds = 0.25f;

@@ -15,6 +15,7 @@
 
 #include "GameSound.h"
 #include "MinigameKind.h"
+#include "minigames/BoardPlacement.h"
 #include "minigames/CurrentMinigame.h"
 #include "minigames/JigsawPipe.h"
 #include "minigames/MinigameLevels.h"
@@ -129,9 +130,15 @@ bool JigsawPuzzle::buildBoard() {
                                            static_cast<float>(_cellSize * _level.width),
                                            static_cast<float>(_cellSize * _level.height)));
     addChild(_picture);
-    _picture->setPosition(cocos2d::Vec2(0.0f, kBoardLift));
     buildBorder();
     buildTiles();
+    // The picture stands whole with its frame above the host's win bubble; the background stays where
+    // it is, filling the window.
+    cocos2d::Rect board = _picture->getBoundingBox();
+    for (const cocos2d::Node* piece : _picture->getChildren()) {
+        board = board.unionWithRect(boxIn(piece, this));
+    }
+    BoardPlacement::aboveWinBubble(board.getMinY(), board.getMaxY()).apply(this, {_background});
     buildSilhouette();
     return true;
 }
@@ -231,15 +238,19 @@ void JigsawPuzzle::buildSilhouette() {
         return;
     }
     auto* backdrop = dynamic_cast<cocos2d::Sprite*>(_background);
-    if (backdrop != nullptr && backdrop->getTexture() != nullptr) {
-        // The part of the background that lies behind the board (both sprites are centred on the game).
+    if (backdrop != nullptr && backdrop->getTexture() != nullptr && backdrop->getScaleX() > 0.0f) {
+        // The part of the background that lies behind the board, in the background's own pixels: both
+        // sprites stand centred in the game, the background at its own scale there, which the
+        // silhouette takes on so that it covers the board.
+        const float pixel = backdrop->getScaleX();
         const cocos2d::Size back = backdrop->getTextureRect().size;
-        const cocos2d::Size front = _picture->getTextureRect().size;
-        const cocos2d::Vec2 at = _picture->getPosition();
+        const cocos2d::Vec2 offset = (_picture->getPosition() - backdrop->getPosition()) * (1.0f / pixel);
+        const cocos2d::Size behind(board.width / pixel, board.height / pixel);
         _silhouette->setTexture(backdrop->getTexture());
-        _silhouette->setTextureRect(
-            cocos2d::Rect((back.width - front.width) / 2.0f + at.x, (back.height - front.height) / 2.0f - at.y,
-                          board.width, board.height));
+        _silhouette->setTextureRect(cocos2d::Rect((back.width - behind.width) / 2.0f + offset.x,
+                                                  (back.height - behind.height) / 2.0f - offset.y,
+                                                  behind.width, behind.height));
+        _silhouette->setScale(pixel);
     } else {
         _silhouette->setTextureRect(cocos2d::Rect(0.0f, 0.0f, board.width, board.height));
     }

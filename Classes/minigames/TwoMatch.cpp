@@ -1,5 +1,6 @@
 #include "minigames/TwoMatch.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <new>
@@ -16,11 +17,13 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/base/Log.h"
+#include "engine/math/Rect.h"
 #include "engine/scene/Sprite.h"
 
 #include "GameSound.h"
 #include "MinigameKind.h"
 #include "Shuffle.h"
+#include "minigames/BoardPlacement.h"
 #include "minigames/CurrentMinigame.h"
 #include "minigames/MinigameLevels.h"
 #include "minigames/MinigameResources.h"
@@ -185,6 +188,7 @@ bool TwoMatch::init() {
     _tileLayer->setPosition(cocos2d::Vec2::ZERO);
     _orderScale = kOrderScale;
     _gridOrigin = cocos2d::Vec2(-265.0f, -200.0f);
+    standAboveWinBubble();
 
     if (!createGrid()) {
         // Lost already: the host shows the loss.
@@ -194,6 +198,23 @@ bool TwoMatch::init() {
     // The new order has locked input until its check; the first grid takes touches at once.
     setInputLocked(false);
     return true;
+}
+
+void TwoMatch::standAboveWinBubble() {
+    // The door's face with its tiles is what the bubble could cover: the bolts, the handle and the order
+    // stand left of the bubble, the open door right of it. The open door, drawn swung back, is the
+    // tallest part and must stay inside the window. The landscape keeps filling the window.
+    if (_gridFrame == nullptr) {
+        return;
+    }
+    const cocos2d::Rect face = boxIn(_gridFrame, this);
+    float top = face.getMaxY();
+    for (const cocos2d::Node* door : {_openHinge, _closedHinge}) {
+        if (door != nullptr) {
+            top = std::max(top, boxIn(door, this).getMaxY());
+        }
+    }
+    BoardPlacement::aboveWinBubble(face.getMinY(), top).apply(this, {_painting});
 }
 
 cocos2d::Vec2 TwoMatch::cellCentre(int32_t column, int32_t row) const {

@@ -96,6 +96,9 @@ private:
     void openDoor();
     // Fades out the closed door and what is mounted on it; the open door fades in.
     void swingDoorOpen();
+    // The door drawn smaller and raised as far as it must be for the host's win bubble, which a Skip
+    // brings up over the closed door, to leave its tiles in sight.
+    void standAboveWinBubble();
 
     cocos2d::Node* _topPlate = nullptr;
     cocos2d::Node* _closedHinge = nullptr;

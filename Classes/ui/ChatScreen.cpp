@@ -98,7 +98,9 @@ void ChatScreen::playAppearance() {
 }
 
 bool ChatScreen::onTouchBegan(cocos2d::Touch*, cocos2d::Event*) {
-    if (!_closable || isClosing()) {
+    // The tap the tutorial beside it asks for closes it at once: the player has done what both ask,
+    // and the chat's wait is for taps that could close it unread.
+    if (!(_closable || touchGoesOn()) || isClosing()) {
         return _blockTouches;
     }
     // A chat closes once: a second touch before its removal finds it no longer closable. Whether the

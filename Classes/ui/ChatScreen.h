@@ -15,7 +15,8 @@ class Touch;
 
 // A curator's speech bubble with one localised message, centred or in the corner layout beside the
 // curator's picture. It grows in with a short animation and closes on a touch once it may be closed
-// (2 s after it appeared, or at once when the caller says so).
+// (2 s after it appeared, or at once when the caller says so), and at any time on the tap that a
+// tutorial shown with it asks for (see askForTapOn).
 class ChatScreen : public PopupScreenBase {
 public:
     static constexpr float kClosableAfterSeconds = 2.0f;
@@ -35,7 +36,8 @@ public:
     // True (the default): touches are claimed and swallowed; false: they reach what lies below.
     void setBlockTouches(bool blockTouches) { _blockTouches = blockTouches; }
 
-    // A touch on a closable chat closes it; the touch is claimed as blockTouches says.
+    // A touch on a closable chat, or the tap asked for, closes it; the touch is claimed as blockTouches
+    // says, unless the base passes the asked-for tap on.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchEnded(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onKeyReleased(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event) override;

@@ -38,7 +38,7 @@ public:
     void show(const std::string& name, const cocos2d::Vec2& target);
     // Runs once the item has arrived, just before the popup closes.
     void setOnEvidenceClosed(std::function<void()> callback) { _onEvidenceClosed = std::move(callback); }
-    // Every touch is the popup's, but the click its tutorial asks for (see accompanyTutorial): that
+    // Every touch is the popup's, but the click its tutorial asks for (see askForTapOn): that
     // click closes it at once, with no flight and no wait, and goes on to the button.
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
     // From 3 s on, the first tap sends the item to its target; the popup closes when it arrives.

@@ -775,7 +775,9 @@ bool GalleryScreen::passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* t
     if (button == nullptr) {
         return false;
     }
-    popup->accompanyTutorial(button);
+    // Both hear it: the click on the button ends the tutorial and the popup at once, read or not.
+    tutorial->askForTapOn(button);
+    popup->askForTapOn(button);
     return true;
 }
 

@@ -114,8 +114,8 @@ private:
     // The list is done: the evidence popup or a curator chat, else the input is free.
     void finishListChain();
     // A popup that comes up with a tutorial which lets its tap through to a top-panel button says the
-    // same as the tutorial: the click on that button closes the popup and presses the button. True
-    // when the tutorial asks for such a click.
+    // same as the tutorial: the click on that button, at any time, closes the tutorial and the popup
+    // and presses the button. True when the tutorial asks for such a click.
     bool passOnTutorialsTap(PopupScreenBase* popup, TutorialScreen* tutorial);
     // passOnTutorialsTap for a curator's chat, which then no longer dims the screen either.
     void speakWithTutorial(ChatScreen* chat, TutorialScreen* tutorial);

@@ -47,7 +47,7 @@ bool PopupScreenBase::init() {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](cocos2d::Touch* touch, cocos2d::Event* event) {
         const bool wasClosing = _closing;
-        _touchGoesOn = !wasClosing && isOnTutorialTarget(touch);
+        _touchGoesOn = !wasClosing && isOnAskedForTarget(touch);
         const bool claimed = onTouchBegan(touch, event);
         const bool goesOn = _touchGoesOn;
         _touchGoesOn = false;
@@ -85,8 +85,8 @@ bool PopupScreenBase::onTouchBegan(cocos2d::Touch*, cocos2d::Event*) {
 
 void PopupScreenBase::onTouchEnded(cocos2d::Touch*, cocos2d::Event*) {}
 
-bool PopupScreenBase::isOnTutorialTarget(const cocos2d::Touch* touch) const {
-    const cocos2d::Node* target = _tutorialTarget.get();
+bool PopupScreenBase::isOnAskedForTarget(const cocos2d::Touch* touch) const {
+    const cocos2d::Node* target = _askedForTarget.get();
     if (target == nullptr || touch == nullptr || !target->isRunning() || !target->isVisible()) {
         return false;
     }

@@ -43,17 +43,19 @@ public:
     // The screen under the popup is no longer darkened; touches are handled as before.
     void removeDimBackground();
 
-    // The popup comes up with a tutorial that lets its tap through to `target` and asks for the same:
-    // the tap on the target that closes the popup goes on to the target, which makes the click's sound,
-    // so that one click does what both ask. The touch that closes the popup is otherwise the popup's
-    // alone: claimed and swallowed, even by a popup that lets other touches through.
-    void accompanyTutorial(cocos2d::Node* target) { _tutorialTarget = target; }
+    // A tutorial that lets its tap through asks for a tap on `target`, and this popup stands with it (or
+    // is that tutorial): the tap on the target ends the popup at once, whatever wait it keeps for other
+    // taps (a tutorial moves on), and goes on to the target, which makes the click's sound, so that one
+    // click does what both ask. The touch that closes the popup is otherwise the popup's alone: claimed
+    // and swallowed, even by a popup that lets other touches through.
+    void askForTapOn(cocos2d::Node* target) { _askedForTarget = target; }
 
 protected:
     PopupScreenBase() = default;
 
-    // Whether the touch now beginning lies on the tutorial's target: decided once, before the popup's
-    // own handler runs (and whatever its closing sets off), and kept until that handler returns.
+    // Whether the touch now beginning is the tap asked for (it lies on the target): decided once, before
+    // the popup's own handler runs (and whatever its closing sets off), and kept until that handler
+    // returns. A handler that sees it ends the popup at once.
     bool touchGoesOn() const { return _touchGoesOn; }
 
     cocos2d::Sprite* _dimBackground = nullptr;
@@ -61,9 +63,9 @@ protected:
     bool _closeSound = true;
 
 private:
-    bool isOnTutorialTarget(const cocos2d::Touch* touch) const;
+    bool isOnAskedForTarget(const cocos2d::Touch* touch) const;
 
     bool _closing = false;
-    cocos2d::RefPtr<cocos2d::Node> _tutorialTarget;
+    cocos2d::RefPtr<cocos2d::Node> _askedForTarget;
     bool _touchGoesOn = false;
 };

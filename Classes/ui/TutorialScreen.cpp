@@ -280,6 +280,11 @@ bool TutorialScreen::onTouchBegan(cocos2d::Touch*, cocos2d::Event*) {
     if (_blockTouches) {
         return true;
     }
+    // The tap the step asks for moves it on at once, read or not: the player has done what it says.
+    if (touchGoesOn()) {
+        nextStep();
+        return false;
+    }
     // Let through: every tap schedules one advance, at once on a ready step, else when it would be.
     runAction(cocos2d::Sequence::create(cocos2d::DelayTime::create(_stepReady ? 0.0f : kStepReadySeconds),
                                         cocos2d::CallFunc::create([this] {

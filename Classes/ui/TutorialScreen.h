@@ -17,8 +17,9 @@ class NodeFromJson;
 
 // One numbered tutorial: the steps of "tutorials/tutorial_<n>.xml", each a pulsing arrow pointing at
 // a spot with a localised explanation beside it, shown one at a time. A tap (from 2 s after a step
-// began to appear) or the owner moves on; after the last step the popup closes and the close callback
-// runs. Showing a tutorial records its number in the current profile.
+// began to appear), the tap the owner says the step asks for (askForTapOn, at once) or the owner moves
+// on; after the last step the popup closes and the close callback runs. Showing a tutorial records its
+// number in the current profile.
 class TutorialScreen : public PopupScreenBase {
 public:
     static constexpr float kStepReadySeconds = 2.0f;

@@ -145,10 +145,11 @@ TEST_F(ChatScreenTest, AChatThatLetsTouchesThroughKeepsOnlyTheTouchThatClosesIt)
     EXPECT_EQ(white.touches, 2);
 }
 
-// A chat that comes up with a tutorial letting its tap through to a button: the closing tap on the
-// button goes on to it, without the chat's own click; every other tap stays the chat's. Where the tap
-// goes is settled as it begins: what the close callback does to the button does not change it.
-TEST_F(ChatScreenTest, AChatWithATutorialPassesOnlyTheClosingTapOnTheTutorialsButton) {
+// A chat that comes up with a tutorial letting its tap through to a button: the tap on the button
+// closes it, even before it may close by a tap elsewhere, and goes on to the button without the chat's
+// own click; every other tap stays the chat's. Where the tap goes is settled as it begins: what the
+// close callback does to the button does not change it.
+TEST_F(ChatScreenTest, AChatWithATutorialClosesOnTheTutorialsButtonAndPassesThatTapOn) {
     struct Case {
         const char* name;
         Vec2 tap;
@@ -161,7 +162,8 @@ TEST_F(ChatScreenTest, AChatWithATutorialPassesOnlyTheClosingTapOnTheTutorialsBu
     const Case cases[] = {
         {"on the button", Vec2(120, 700), true, false, true, true, false},
         {"beside the button", Vec2(300, 700), true, false, true, false, true},
-        {"on the button before the chat may close", Vec2(120, 700), false, false, false, false, false},
+        {"on the button before the chat may close", Vec2(120, 700), false, false, true, true, false},
+        {"beside the button before the chat may close", Vec2(300, 700), false, false, false, false, false},
         {"on the button, which the close callback hides", Vec2(120, 700), true, true, true, true, false},
         {"beside the button, which the close callback hides", Vec2(300, 700), true, true, true, false, true},
     };
@@ -182,7 +184,7 @@ TEST_F(ChatScreenTest, AChatWithATutorialPassesOnlyTheClosingTapOnTheTutorialsBu
         button->setContentSize(cocos2d::Size(100, 60));
         button->setPosition(70, 670);
         white.scene->addChild(button);
-        chat->accompanyTutorial(button);
+        chat->askForTapOn(button);
         show("ui.exit_game_confirm", false);
         chat->setClosable(c.closable);
         cocos2d::RefPtr<ChatScreen> kept(chat);

@@ -538,9 +538,10 @@ void expectSameColour(const std::pair<cocos2d::Color4B, cocos2d::Color4B>& colou
 }
 
 // The museum's two tutorials come with the curator's message and let their tap through to the button
-// they point at: one click there closes both and does what the button does, with one click's sound;
-// a click anywhere else closes them and does nothing more. Neither the tutorial nor the message dims
-// that button or the message, and the message holds the gallery's input while it is up.
+// they point at: one click there, read or not, closes both and does what the button does, with one
+// click's sound. A click anywhere else closes them once they may go (2 s) and does nothing more; before
+// that the message keeps it. Neither the tutorial nor the message dims that button or the message, and
+// the message holds the gallery's input while it is up.
 TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCuratorsMessageAlong) {
     struct Case {
         const char* name;
@@ -549,12 +550,17 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
         const char* button;
         const char* elsewhere;
         bool onButton;
+        // The player waits until the message may go (2 s) before clicking.
+        bool reads;
     };
     const Case cases[] = {
-        {"the money past the goal, the museum's button", 15, "Statistics", "Cabinet", true},
-        {"the money past the goal, the cabinet's button", 15, "Statistics", "Cabinet", false},
-        {"a collection bought, the map's button", 16, "Map", "Cabinet", true},
-        {"a collection bought, the cabinet's button", 16, "Map", "Cabinet", false},
+        {"the money past the goal, the museum's button", 15, "Statistics", "Cabinet", true, true},
+        {"the money past the goal, the museum's button at once", 15, "Statistics", "Cabinet", true, false},
+        {"the money past the goal, the cabinet's button", 15, "Statistics", "Cabinet", false, true},
+        {"the money past the goal, the cabinet's button at once", 15, "Statistics", "Cabinet", false, false},
+        {"a collection bought, the map's button", 16, "Map", "Cabinet", true, true},
+        {"a collection bought, the map's button at once", 16, "Map", "Cabinet", true, false},
+        {"a collection bought, the cabinet's button", 16, "Map", "Cabinet", false, true},
     };
     testing::Driver& driver = testing::Driver::get();
     for (const Case& c : cases) {
@@ -578,11 +584,15 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
         ASSERT_EQ(tutorial->getTutorialId(), c.tutorial);
         cocos2d::RefPtr<TutorialScreen> keptTutorial(tutorial);
         cocos2d::RefPtr<ChatScreen> keptChat(chat);
-        // The player reads both, then clicks.
-        for (int frame = 0; frame < 180 && !(tutorial->isStepReady() && chat->isClosable()); ++frame) {
-            driver.stepFrames(1);
+        if (c.reads) {
+            // The player reads both, then clicks.
+            ASSERT_TRUE(testing::stepUntil("the tutorial and the message to take a click",
+                                           [&] { return tutorial->isStepReady() && chat->isClosable(); }, 3.0f));
+        } else {
+            // Half a second: both have come up, neither may go yet.
+            driver.stepFrames(30);
+            ASSERT_FALSE(tutorial->isStepReady() || chat->isClosable());
         }
-        ASSERT_TRUE(tutorial->isStepReady() && chat->isClosable()) << "the tutorial and the message never took a click";
         // The curator's message holds the input until it closes, also once the museum's panel has gone.
         EXPECT_TRUE(gallery->isInputLocked()) << "the input is free while the curator speaks";
 
@@ -591,15 +601,29 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
         Node* other = gallery->getUiRoot()->getChildByName(c.elsewhere);
         ASSERT_NE(button, nullptr);
         ASSERT_NE(other, nullptr);
-        expectSameColour(colourWithAndWithout(middleOf(button), {tutorial, chat}), "the button the tutorial shows is dimmed");
-        Node* bubble = chat->getMessageNode()->getChildByName("message")->getChildByName("bubble");
-        ASSERT_NE(bubble, nullptr);
-        expectSameColour(colourWithAndWithout(middleOf(bubble), {tutorial}), "the tutorial dims the curator's message");
+        if (c.reads) {
+            expectSameColour(colourWithAndWithout(middleOf(button), {tutorial, chat}),
+                             "the button the tutorial shows is dimmed");
+            Node* bubble = chat->getMessageNode()->getChildByName("message")->getChildByName("bubble");
+            ASSERT_NE(bubble, nullptr);
+            expectSameColour(colourWithAndWithout(middleOf(bubble), {tutorial}), "the tutorial dims the curator's message");
+        }
 
         cocos2d::Scene* galleryScene = cocos2d::Director::getInstance()->getRunningScene();
         const int clicks = effects("btnDown");
         driver.tap(middleOf(c.onButton ? button : other));
         driver.stepFrames(3);
+        if (!c.onButton && !c.reads) {
+            // Before the message may go, a click beside the button is the message's and does nothing.
+            EXPECT_NE(chat->getParent(), nullptr) << "the curator's message closed before it was read";
+            EXPECT_EQ(effects("btnDown") - clicks, 0);
+            EXPECT_FALSE(museumShown(gallery));
+            EXPECT_EQ(cocos2d::Director::getInstance()->getRunningScene(), galleryScene) << "the click left the gallery";
+            EXPECT_TRUE(gallery->isInputLocked());
+            gallerytest::openScene();
+            driver.stepFrames(1);
+            continue;
+        }
         EXPECT_EQ(tutorial->getParent(), nullptr) << "the tutorial did not move on";
         EXPECT_EQ(chat->getParent(), nullptr) << "the curator's message did not close";
         EXPECT_EQ(effects("btnDown") - clicks, 1) << "one click, one click's sound";
@@ -612,6 +636,10 @@ TEST_F(GalleryScreenTest, OneClickOnTheButtonAMuseumTutorialShowsTakesTheCurator
             EXPECT_TRUE(museumShown(gallery)) << "one click on the museum's button did not open the museum";
             // The museum holds the input, though the tutorial closed after the click that opened it.
             EXPECT_TRUE(gallery->isInputLocked());
+            // Nothing of the tutorial comes back over the museum later.
+            driver.stepFrames(150);
+            EXPECT_EQ(childOf<TutorialScreen>(gallery), nullptr) << "a tutorial stands over the museum";
+            EXPECT_TRUE(museumShown(gallery));
         } else {
             EXPECT_NE(cocos2d::Director::getInstance()->getRunningScene(), galleryScene)
                 << "one click on the map's button did not leave for the map";

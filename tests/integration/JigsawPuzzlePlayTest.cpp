@@ -6,7 +6,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -97,18 +99,42 @@ protected:
     }
     Vec2 cellWorld(int column, int row) const { return worldOf(game->cellPosition(column, row)); }
 
-    // The picture's pixel at a point of the picture's space: the part of the texture the picture
-    // shows, with texture rows from the top.
+    // The picture's colour at a point of the picture's space, as drawing samples it: between pixel
+    // centres it blends the four nearest pixels of the part of the texture the picture shows (texture
+    // rows from the top).
     Color4B picturePixel(const Vec2& p) const {
         const cocos2d::Rect shown = game->getPicture()->getTextureRect();
-        return picture->getPixel(static_cast<int>(shown.origin.x + p.x),
-                                 static_cast<int>(shown.origin.y + shown.size.height) - 1 - static_cast<int>(p.y));
+        const float x = shown.origin.x + p.x - 0.5f;
+        const float y = shown.origin.y + shown.size.height - p.y - 0.5f;
+        const int x0 = static_cast<int>(std::floor(x));
+        const int y0 = static_cast<int>(std::floor(y));
+        const float fx = x - static_cast<float>(x0);
+        const float fy = y - static_cast<float>(y0);
+        auto at = [this](int px, int py) {
+            return picture->getPixel(std::clamp(px, 0, picture->getWidth() - 1),
+                                     std::clamp(py, 0, picture->getHeight() - 1));
+        };
+        const Color4B a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
+        auto blend = [fx, fy](uint8_t pa, uint8_t pb, uint8_t pc, uint8_t pd) {
+            const float top = static_cast<float>(pa) + (static_cast<float>(pb) - static_cast<float>(pa)) * fx;
+            const float low = static_cast<float>(pc) + (static_cast<float>(pd) - static_cast<float>(pc)) * fx;
+            return static_cast<uint8_t>(std::lround(top + (low - top) * fy));
+        };
+        return Color4B(blend(a.r, b.r, c.r, d.r), blend(a.g, b.g, c.g, d.g), blend(a.b, b.b, c.b, d.b), 255);
     }
 
     // The screen's pixel at a point of the picture's space, from the last frame.
     Color4B screenPixel(const RefPtr<cocos2d::Image>& frame, const Vec2& p) const {
         const Vec2 w = worldOf(p);
         return frame->getPixel(static_cast<int>(w.x), 810 - 1 - static_cast<int>(w.y));
+    }
+
+    // How far the centre of the screen pixel that shows `p` lies from `p`, in the picture's space: the
+    // point the pixel samples, whatever the scale the board is drawn at.
+    Vec2 toPixelCentre(const Vec2& p) const {
+        const Vec2 w = worldOf(p);
+        return game->getPicture()->convertToNodeSpace(Vec2(std::floor(w.x) + 0.5f, std::floor(w.y) + 0.5f)) -
+               p;
     }
 
     static int difference(const Color4B& a, const Color4B& b) {
@@ -136,8 +162,9 @@ protected:
                 const Vec2 corner = game->cellPosition(i, j) - Vec2(c / 2, c / 2);
                 for (const Vec2 d : {Vec2(3.5f, 3.5f), Vec2(c / 2 + 0.5f, c / 3 + 0.5f),
                                      Vec2(c - 3.5f, c - 3.5f), Vec2(c / 4 + 0.5f, c - 10.5f)}) {
-                    worst = std::max(worst, difference(screenPixel(frame, corner + d),
-                                                       picturePixel(homePointOf(i, j, d))));
+                    worst = std::max(
+                        worst, difference(screenPixel(frame, corner + d),
+                                          picturePixel(homePointOf(i, j, d + toPixelCentre(corner + d)))));
                 }
             }
         }
@@ -221,7 +248,7 @@ TEST_F(JigsawPuzzlePlayTest, APlayerWhoSwapsTilesByTapsAndDragsRestoresThePictur
                     << int(wall.r) << "," << int(wall.g) << "," << int(wall.b);
                 const Vec2 held = moving->getPosition() + Vec2(c / 2 - 6.5f, c / 2 - 6.5f);
                 const Color4B own =
-                    picturePixel(Vec2(c * i, c * j) + Vec2(c - 6.5f, c - 6.5f));
+                    picturePixel(Vec2(c * i, c * j) + Vec2(c - 6.5f, c - 6.5f) + toPixelCentre(held));
                 const Color4B tinted = screenPixel(frame, held);
                 EXPECT_LE(std::abs(tinted.r - own.r) + std::abs(tinted.b - own.b), 8);
                 EXPECT_LE(std::abs(tinted.g - own.g * 200 / 255), 5) << "tinted (255, 200, 255)";
@@ -258,7 +285,8 @@ TEST_F(JigsawPuzzlePlayTest, APlayerWhoSwapsTilesByTapsAndDragsRestoresThePictur
     int worst = 0;
     for (float y = 2.5f; y < 600.0f; y += 23.0f) {
         for (float x = 2.5f; x < 800.0f; x += 29.0f) {
-            worst = std::max(worst, difference(screenPixel(frame, Vec2(x, y)), picturePixel(Vec2(x, y))));
+            const Vec2 p(x, y);
+            worst = std::max(worst, difference(screenPixel(frame, p), picturePixel(p + toPixelCentre(p))));
         }
     }
     EXPECT_LE(worst, 6);

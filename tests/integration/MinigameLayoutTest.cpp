@@ -1,6 +1,6 @@
 // Every minigame level of the resource tree, opened on the real minigame screen at 1280 x 810: the
 // board and its pieces must lie inside the window, above the bottom bar and clear of the guide's
-// avatar, and once the level is won the curator's bubble must leave the board's centre in sight. The
+// avatar, and once the level is won the curator's bubble must leave the whole board in sight. The
 // safe door's handle, once turned, the opened door and what stands above the closed one, the drop
 // catcher's cart under the win bubble and the selection panel's buttons are checked as well.
 // Screenshots are left in the test output folder under minigames/.
@@ -459,12 +459,15 @@ TEST_F(MinigameLayoutTest, EveryLevelKeepsItsBoardInsideThePlayArea) {
                 }
             }
 
-            // Won: the curator's bubble comes up beside the guide and leaves the board's centre in sight.
+            // Won through Skip, the board as it stands: the curator's bubble comes up beside the guide and
+            // covers no part of the board, neither the piece that won it nor a tile still in place.
             const Rect board = kind.board(screen->getGame());
             EXPECT_GT(board.size.width, 0.0f) << "no board";
-            const Vec2 centre(board.getMidX(), board.getMidY());
-            screen->getGame()->win();
+            const Node* skip = screen->getUi()->getChildByName("Skip");
+            ASSERT_NE(skip, nullptr);
+            driver().tap(Vec2(screenBox(skip).getMidX(), screenBox(skip).getMidY()));
             driver().stepFrames(kSettleFrames);
+            ASSERT_TRUE(screen->getGame()->isDecided()) << "Skip did not end the level";
             if (level == levels.front()) {
                 driver().saveScreenshot(
                     testing::Driver::outputPath("minigames/" + std::string(kind.name) + "_win.png"));
@@ -473,8 +476,17 @@ TEST_F(MinigameLayoutTest, EveryLevelKeepsItsBoardInsideThePlayArea) {
             ASSERT_NE(bubble, nullptr) << "no win bubble";
             const Rect box = screenBox(bubble);
             const std::string where = "the win bubble at " + describe(box);
-            EXPECT_FALSE(box.containsPoint(centre))
-                << where << " covers the centre of the board " << describe(board);
+            EXPECT_FALSE(testing::overlaps(box, board))
+                << where << " covers the board at " << describe(board);
+            for (const Piece& piece : pieces) {
+                if (!shownOnScreen(piece.node)) {
+                    continue;
+                }
+                const Rect covered = screenBox(piece.node);
+                EXPECT_FALSE(testing::overlaps(box, covered))
+                    << where << " covers the " << piece.what << " '" << piece.node->getName() << "' at "
+                    << describe(covered);
+            }
             EXPECT_GE(box.getMinX(), -kTolerance) << where << " leaves the window";
             EXPECT_LE(box.getMaxX(), kScreenWidth + kTolerance) << where << " leaves the window";
             EXPECT_GE(box.getMinY(), -kTolerance) << where << " leaves the window";

@@ -45,6 +45,7 @@ protected:
         write(902,
               "<Items><a dir=\"l\" textid=\"1\" transparentClick=\"\"/><b dir=\"r\" textid=\"2\"/></Items>");
         write(903, "<Items><step x='1' y='2' alignx='L' aligny='d'/></Items>");
+        write(904, "<Items><step x=\"0\" y=\"0\" dir=\"l\" textid=\"1\" transparentClick=\"1\"/></Items>");
         write(910, "<Items><step x=\"1\" y=\"2\"></Items>");
         write(911, "");
         write(912, "<Steps><step x=\"1\"/></Steps>");
@@ -237,6 +238,44 @@ TEST_F(TutorialScreenTest, APassThroughTutorialLetsTapsThroughAndEachTapSchedule
     EXPECT_EQ(tutorial->getCurrentStep(), 0);
     driver().stepFrames(kTwoSeconds + 2);
     EXPECT_EQ(closed, 1);
+}
+
+// A pass-through tutorial that asks for a tap on a button: that tap moves it on at once, read or not,
+// and reaches the button; a tap beside the button keeps the step's wait.
+TEST_F(TutorialScreenTest, ThePassThroughTapATutorialAsksForMovesItOnAtOnce) {
+    struct Case {
+        const char* name;
+        Vec2 tap;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"on the button", Vec2(120, 700), true},
+        {"beside the button", Vec2(300, 700), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        white.touches = 0;
+        closed = 0;
+        cocos2d::Node* button = cocos2d::Node::create();
+        button->setContentSize(cocos2d::Size(100, 60));
+        button->setPosition(70, 670);
+        white.scene->addChild(button);
+        TutorialScreen* tutorial = show(904);
+        tutorial->askForTapOn(button);
+        RefPtr<TutorialScreen> kept(tutorial);
+        driver().stepFrames(30);
+        ASSERT_FALSE(tutorial->isStepReady());
+        driver().tap(c.tap);
+        driver().stepFrames(3);
+        EXPECT_EQ(white.touches, 1);
+        EXPECT_EQ(closed, c.atOnce ? 1 : 0);
+        EXPECT_EQ(kept->getParent() == nullptr, c.atOnce);
+        driver().stepFrames(kTwoSeconds);
+        EXPECT_EQ(closed, 1) << "the tap moves the tutorial on once";
+        EXPECT_EQ(kept->getParent(), nullptr);
+        holder->removeFromParent();
+        button->removeFromParent();
+    }
 }
 
 TEST_F(TutorialScreenTest, UnderManualAdvanceTapsPassAndOnlyTheOwnerMovesOn) {

@@ -94,6 +94,26 @@ double meanDifference(const cocos2d::Image* a, const cocos2d::Image* b) {
     return sum / static_cast<double>(a->getDataLen());
 }
 
+// The mean difference of colour between a frame grab of `where` and the same part of a picture that
+// fills the view.
+double meanDifferenceFrom(const cocos2d::Image* grab, const cocos2d::Image* whole,
+                          const cocos2d::Rect& where) {
+    if (grab == nullptr || whole == nullptr || grab->getWidth() <= 0 || grab->getHeight() <= 0) {
+        ADD_FAILURE() << "no frame grab or picture";
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (int y = 0; y < grab->getHeight(); ++y) {
+        for (int x = 0; x < grab->getWidth(); ++x) {
+            const cocos2d::Color4B a = grab->getPixel(x, y);
+            const cocos2d::Color4B b =
+                whole->getPixel(static_cast<int>(where.origin.x) + x, static_cast<int>(where.origin.y) + y);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+        }
+    }
+    return sum / (3.0 * grab->getWidth() * grab->getHeight());
+}
+
 // A square of the view around a design point, in drawable pixels from the top-left.
 cocos2d::Rect around(const Vec2& point, float size) {
     return cocos2d::Rect(point.x - size / 2, 810.0f - point.y - size / 2, size, size);
@@ -191,7 +211,9 @@ protected:
         currentMinigameLevel = level;
         _scene = cocos2d::Scene::create();
         cocos2d::Director::getInstance()->replaceScene(_scene);
+        // As the minigame screen has it: the game at the origin of a host at the window's centre.
         _host = Host::create();
+        _host->setPosition(visibleCenter());
         _scene->addChild(_host);
         restart();
     }
@@ -200,7 +222,6 @@ protected:
     void restart() {
         _game = TwoMatch::create();
         ASSERT_NE(_game, nullptr);
-        _game->setPosition(visibleCenter());
         _host->setGame(_game);
         driver().stepFrames(1);
     }
@@ -471,7 +492,14 @@ TEST_F(TwoMatchPlayTest, APlayerClearsTheLockedBottomRowAndTheDoorOpens) {
     EXPECT_EQ(Settings::getInstance().getCurrentUser().world.minigameWins,
               (std::vector<MinigameLevel>{{0, 0}}));
     cocos2d::RefPtr<cocos2d::Image> openDoor = driver().readPixels(around(gap, 6));
-    EXPECT_GT(meanDifference(closedDoor.get(), openDoor.get()), 20.0) << "the painting shows through";
+    // Where the closed door stood, the painting as it is drawn, filling the window.
+    cocos2d::RefPtr<cocos2d::Image> painting(cocos2d::Image::create());
+    ASSERT_TRUE(painting->initWithImageFile(
+        cocos2d::FileUtils::getInstance()->fullPathForFilename("Minigames/TwoMatch/painting.png")));
+    EXPECT_GT(meanDifferenceFrom(closedDoor.get(), painting.get(), around(gap, 6)), 10.0)
+        << "the door hid it";
+    EXPECT_LT(meanDifferenceFrom(openDoor.get(), painting.get(), around(gap, 6)), 4.0)
+        << "the painting shows through";
 }
 
 TEST_F(TwoMatchPlayTest, TheLastMatchDrawsNoNewOrderAndTheOrderPanelGoesWithTheDoor) {

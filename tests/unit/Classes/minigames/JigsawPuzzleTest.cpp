@@ -109,13 +109,24 @@ protected:
                       "\" picturename=\"" + picture + "\"/></Levels>");
     }
 
+    // As the host has it: the game at the origin of a screen that stands at the window's centre.
     JigsawPuzzle* start() {
         game = JigsawPuzzle::create();
         if (game != nullptr) {
-            game->setPosition(visibleCenter());
-            scene->addChild(game.get());
+            cocos2d::Node* screen = cocos2d::Node::create();
+            screen->setPosition(visibleCenter());
+            scene->addChild(screen);
+            screen->addChild(game.get());
         }
         return game.get();
+    }
+
+    static cocos2d::Rect worldBox(const cocos2d::Node* node) {
+        const cocos2d::Size size = node->getContentSize();
+        const Vec2 low = node->convertToWorldSpace(Vec2::ZERO);
+        const Vec2 high = node->convertToWorldSpace(Vec2(size.width, size.height));
+        return cocos2d::Rect(std::min(low.x, high.x), std::min(low.y, high.y), std::abs(high.x - low.x),
+                             std::abs(high.y - low.y));
     }
 
     Vec2 worldOf(const Vec2& picturePoint) const {
@@ -223,7 +234,7 @@ TEST_F(JigsawPuzzleTest, ThePictureIsCutIntoTilesDealtOnceEachOverTheGrid) {
     EXPECT_EQ(game->getBoardOrigin(), Vec2(75, 75));
     cocos2d::Sprite* picture = game->getPicture();
     EXPECT_EQ(picture->getParent(), game.get());
-    EXPECT_EQ(picture->getPosition(), Vec2(0, JigsawPuzzle::kBoardLift));
+    EXPECT_EQ(picture->getPosition(), Vec2::ZERO);
     EXPECT_EQ(picture->getTextureRect(), cocos2d::Rect(200.0f, 0.0f, 600.0f, 600.0f));
     EXPECT_EQ(picture->getContentSize(), cocos2d::Size(600.0f, 600.0f));
     ASSERT_EQ(game->getTiles().size(), 16u);
@@ -269,10 +280,28 @@ TEST_F(JigsawPuzzleTest, TheSilhouetteIsTheDarkenedBackgroundBehindTheBoard) {
     EXPECT_EQ(silhouette->getLocalZOrder(), 0);
     EXPECT_EQ(silhouette->getTexture(), background->getTexture());
     EXPECT_EQ(silhouette->getColor(), cocos2d::Color3B(80, 80, 80));
-    // The background is 1280 x 810 and the picture 1000 x 600 with no margins, raised above the centre:
-    // the board lies 140 pixels in from the background's sides and 105 less the lift from its top.
-    EXPECT_EQ(silhouette->getTextureRect(),
-              cocos2d::Rect(140.0f, 105.0f - JigsawPuzzle::kBoardLift, 1000.0f, 600.0f));
+    // The background fills the window as described, however the game places its board; the silhouette
+    // covers the board (1000 x 600, no margins) and shows the background's own pixels behind it.
+    const cocos2d::Rect back = worldBox(background);
+    EXPECT_NEAR(back.size.width, 1280.0f, 0.01f);
+    EXPECT_NEAR(back.size.height, 810.0f, 0.01f);
+    EXPECT_NEAR(back.getMidX(), visibleCenter().x, 0.01f);
+    EXPECT_NEAR(back.getMidY(), visibleCenter().y, 0.01f);
+    const cocos2d::Rect board = worldBox(game->getPicture());
+    const cocos2d::Rect plate = worldBox(silhouette);
+    EXPECT_LT(board.size.width, 1000.0f) << "the board is not drawn smaller to stand above the win bubble";
+    for (const auto& [got, want] :
+         {std::pair(plate.getMinX(), board.getMinX()), std::pair(plate.getMaxX(), board.getMaxX()),
+          std::pair(plate.getMinY(), board.getMinY()), std::pair(plate.getMaxY(), board.getMaxY())}) {
+        EXPECT_NEAR(got, want, 0.01f) << "the silhouette leaves the board";
+    }
+    const cocos2d::Rect behind(board.getMinX() - back.getMinX(), back.getMaxY() - board.getMaxY(),
+                               board.size.width, board.size.height);
+    const cocos2d::Rect shown = silhouette->getTextureRect();
+    EXPECT_NEAR(shown.getMinX(), behind.getMinX(), 0.01f);
+    EXPECT_NEAR(shown.getMinY(), behind.getMinY(), 0.01f);
+    EXPECT_NEAR(shown.size.width, behind.size.width, 0.01f);
+    EXPECT_NEAR(shown.size.height, behind.size.height, 0.01f);
     EXPECT_EQ(silhouette->getPosition(), Vec2(500.0f, 300.0f));
 }
 
@@ -423,7 +452,8 @@ TEST_F(JigsawPuzzleTest, DragsMoveTheTileUnderTheFingerAndDropItOnACellOrBackHom
         game->touchMoved(worldOf(grab + c.move));
         if (c.move.length() >= 20.0f) {
             EXPECT_TRUE(game->isDragging());
-            EXPECT_EQ(tile->getPosition(), game->cellPosition(1, 1) + c.move)
+            // The finger's points pass through the board's scale on the screen and back.
+            EXPECT_LT(tile->getPosition().distance(game->cellPosition(1, 1) + c.move), 0.01f)
                 << "the grab point stays under the finger";
         } else {
             EXPECT_FALSE(game->isDragging());

@@ -103,16 +103,20 @@ protected:
         _game = TwoMatch::create();
         EXPECT_NE(_game, nullptr);
         if (_game != nullptr) {
-            _game->setPosition(visibleCenter());
-            _scene->addChild(_game);
+            // As the minigame screen has it: the game at the origin of a screen at the window's centre.
+            cocos2d::Node* screen = cocos2d::Node::create();
+            screen->setPosition(visibleCenter());
+            _scene->addChild(screen);
+            screen->addChild(_game);
         }
         return _game;
     }
 
-    // Where the player sees a cell.
-    Vec2 cell(int32_t column, int32_t row) const {
+    // Where the player sees a cell's centre, or a point `offset` from it on the door (the door may be
+    // drawn smaller than described).
+    Vec2 cell(int32_t column, int32_t row, const Vec2& offset = Vec2::ZERO) const {
         cocos2d::Node* layer = _game->getChildByName("UI")->getChildByName("slots_place");
-        return layer->convertToWorldSpace(_game->cellCentre(column, row));
+        return layer->convertToWorldSpace(_game->cellCentre(column, row) + offset);
     }
 
     void tap(int32_t column, int32_t row) {
@@ -183,8 +187,8 @@ TEST_F(TwoMatchTest, ANewDoorIsFullTakesTouchesAtOnceAndLocksTheLevelsRows) {
     EXPECT_FALSE(ui->getChildByName("indicator_correct")->isVisible());
     EXPECT_FALSE(_game->getChildByName("hinge_open")->isVisible());
     // The gaps between tiles and the space beside the door hit nothing.
-    EXPECT_EQ(_game->tileAt(cell(0, 0) + Vec2(52, 0)), nullptr);
-    EXPECT_EQ(_game->tileAt(cell(0, 0) - Vec2(104, 0)), nullptr);
+    EXPECT_EQ(_game->tileAt(cell(0, 0, Vec2(52, 0))), nullptr);
+    EXPECT_EQ(_game->tileAt(cell(0, 0, Vec2(-104, 0))), nullptr);
     seconds(1.0f);
     EXPECT_EQ(_game->getState(), MinigameState::Playing) << "a full random door has a pair";
 }
@@ -214,7 +218,7 @@ TEST_F(TwoMatchTest, TapsSelectDeselectAndSwitchTheSelection) {
         {"a tile", cell(0, 0), a},
         {"the same tile again", cell(0, 0), nullptr},
         {"a tile", cell(0, 0), a},
-        {"a gap between tiles", cell(0, 0) + Vec2(52, 52), nullptr},
+        {"a gap between tiles", cell(0, 0, Vec2(52, 52)), nullptr},
         {"a tile", cell(0, 0), a},
         {"off the door", Vec2(5, 5), nullptr},
         {"a tile", cell(0, 0), a},

@@ -39,6 +39,28 @@ int shelfPack(const std::vector<SheetEntry>& entries, const std::vector<std::siz
     return y + shelfHeight;
 }
 
+// Fills each frame's padding with copies of its own edge pixels. A frame drawn smaller or larger than
+// its pixels, or off the pixel grid, samples a little beyond its edge; it then finds its own edge there
+// rather than transparency, so frames laid edge to edge (a picture frame's sides and corners) meet
+// without a light seam between them.
+void extrudeEdges(PackedSheet& sheet) {
+    Image& image = sheet.image;
+    image.flush();
+    for (const SheetFrame& f : sheet.frames) {
+        if (f.w <= 0 || f.h <= 0) continue;
+        for (int y = f.y - kPadding; y < f.y + f.h + kPadding; ++y) {
+            if (y < 0 || y >= image.height()) continue;
+            const int from = std::clamp(y, f.y, f.y + f.h - 1);
+            for (int x = f.x - kPadding; x < f.x + f.w + kPadding; ++x) {
+                if (x < 0 || x >= image.width()) continue;
+                const bool inside = y >= f.y && y < f.y + f.h && x >= f.x && x < f.x + f.w;
+                if (!inside) image.row(y)[x] = image.row(from)[std::clamp(x, f.x, f.x + f.w - 1)];
+            }
+        }
+    }
+    image.markDirty();
+}
+
 int nextPow2(int v) {
     int p = 1;
     while (p < v) p *= 2;
@@ -93,6 +115,7 @@ PackedSheet packSheet(std::vector<SheetEntry> entries, int maxSize, const std::s
         cairo_fill(cr);
         out.frames.push_back({entries[i].name, best[i].x, best[i].y, img.width(), img.height()});
     }
+    extrudeEdges(out);
     return out;
 }
 

@@ -24,8 +24,9 @@ struct PackedSheet {
     std::vector<SheetFrame> frames;  // in the order of the entries given
 };
 
-// Packs frames into one image with 2 px of transparent padding around each, choosing the
-// smallest power-of-two sheet that holds them (at most maxSize on either side). Placement
+// Packs frames into one image with 2 px of padding around each, choosing the smallest
+// power-of-two sheet that holds them (at most maxSize on either side). The padding repeats the
+// frame's edge pixels, so a frame drawn scaled or off the pixel grid keeps its edges. Placement
 // depends only on the sizes and names, so the same entries always give the same sheet.
 PackedSheet packSheet(std::vector<SheetEntry> entries, int maxSize, const std::string& sheetName);
 

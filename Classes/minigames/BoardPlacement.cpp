@@ -1,0 +1,55 @@
+#include "minigames/BoardPlacement.h"
+
+#include <algorithm>
+
+#include "engine/math/Mat4.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "engine/scene/Node.h"
+
+BoardPlacement BoardPlacement::aboveWinBubble(float bottom, float top) {
+    BoardPlacement placement;
+    const float band = kClearTop - kClearBottom;
+    const float height = top - bottom;
+    if (height > band) {
+        placement.scale = band / height;
+    }
+    placement.lift = (kClearTop + kClearBottom) / 2.0f - placement.scale * (top + bottom) / 2.0f;
+    return placement;
+}
+
+void BoardPlacement::apply(cocos2d::Node* game, std::initializer_list<cocos2d::Node*> backdrops) const {
+    game->setScale(scale);
+    game->setPosition(cocos2d::Vec2(0.0f, lift));
+    for (cocos2d::Node* backdrop : backdrops) {
+        if (backdrop == nullptr) {
+            continue;
+        }
+        backdrop->setScale(backdrop->getScaleX() / scale, backdrop->getScaleY() / scale);
+        backdrop->setPosition((backdrop->getPosition() - cocos2d::Vec2(0.0f, lift)) * (1.0f / scale));
+    }
+}
+
+cocos2d::Rect boxIn(const cocos2d::Node* node, const cocos2d::Node* space) {
+    cocos2d::Mat4 toSpace = node->getNodeToParentTransform();
+    for (const cocos2d::Node* parent = node->getParent(); parent != nullptr && parent != space;
+         parent = parent->getParent()) {
+        toSpace = parent->getNodeToParentTransform() * toSpace;
+    }
+    const cocos2d::Size size = node->getContentSize();
+    const cocos2d::Vec2 corners[] = {toSpace.transformPoint(cocos2d::Vec2(0.0f, 0.0f)),
+                                     toSpace.transformPoint(cocos2d::Vec2(size.width, 0.0f)),
+                                     toSpace.transformPoint(cocos2d::Vec2(0.0f, size.height)),
+                                     toSpace.transformPoint(cocos2d::Vec2(size.width, size.height))};
+    float left = corners[0].x;
+    float right = corners[0].x;
+    float low = corners[0].y;
+    float high = corners[0].y;
+    for (const cocos2d::Vec2& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        low = std::min(low, corner.y);
+        high = std::max(high, corner.y);
+    }
+    return cocos2d::Rect(left, low, right - left, high - low);
+}
