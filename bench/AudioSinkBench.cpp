@@ -3,38 +3,38 @@
 // server of the bench's own with a null sink, recorded at the sink's monitor with parec, while busy
 // threads load every core from another process in a session of its own, as another program on the
 // desktop would. A short marker effect is played every 1.5 s on top of the music, at the game's
-// volumes (music 0.4, effects 1.0). Each run prints:
-//   - gaps: runs of digital silence of 2 ms or more inside the music (what an underrun leaves at the
-//     sink), per minute, their total and the longest;
+// volumes (music 0.4, effects 1.0).
+//
+// The engine plays the music and the effects on two streams of the server: the music's held deep,
+// the effects' shallow (engine/src/audio/mixer/MixerDevice.cpp). So the two are measured apart. Each
+// run prints:
+//   - gaps: runs of digital silence of 2 ms or more inside the music (what an underrun of the music's
+//     stream leaves at the sink; the effects' stream, silent between effects, fills none), per
+//     minute, their total and the longest;
 //   - drift: how far the music's own position fell behind the clock while it played;
 //   - latency: from each marker's play call to its first sample at the sink (median, 95th percentile,
 //     maximum);
-//   - the latencies the server reports for the game's stream, how the scheduler treats SDL's audio
-//     thread, and the load average at the end.
+//   - broken effects: markers with a gap of 2 ms or more inside them, which is what an underrun of
+//     the effects' stream leaves while an effect plays;
+//   - the latencies the server reports for each of the game's streams (the buffer it holds, and the
+//     sink's), how the scheduler treats SDL's audio threads, and the load average at the end.
 //
 //   AudioSinkBench [--seconds S (60)] [--runs R (3)] [--busy N (2 per core)] [--track NAME (Music/theme_5)]
 //
-// The server runs with --daemonize=no from a fresh folder under the temporary folder (its runtime,
-// state and config folders, and the socket the game's stream and the recorder connect to), loads only
-// the null sink and the native protocol on that socket, and never opens a sound card. The bench
-// points its own process at that socket and never autospawns, so the user's own sound server is
-// never touched. It stops the server, the recorder and the busy threads when it ends or is
-// interrupted.
+// The server (tests/support/PrivatePulseServer.h, which the tests of the two streams share) runs from
+// a fresh folder under the temporary folder, loads only the null sink and the native protocol on a
+// socket in there, and never opens a sound card. The bench points its own process at that socket and
+// never autospawns, so the user's own sound server is never touched. It stops the server, the
+// recorder and the busy threads when it ends or is interrupted.
 //
 // Needs pulseaudio and pulseaudio-utils (scripts/install-deps.sh). What is measured is the engine's
 // buffering as built: a PULSE_LATENCY_MSEC of the caller's is dropped. The figures move with what else
 // runs on the machine, so say the load.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +44,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -56,7 +55,9 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 
-extern char** environ;
+#include "ChildProcess.h"
+#include "PrivatePulseServer.h"
+#include "SinkRecorder.h"
 
 namespace {
 
@@ -66,7 +67,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-constexpr const char* kSinkName = "kestrova_bench";
 // The game's own volumes: music 0.4, effects 1.0.
 constexpr float kMusicVolume = 0.4f;
 constexpr double kMarkerEvery = 1.5;
@@ -74,6 +74,7 @@ constexpr double kMarkerLevel = 0.9;
 // Music at 0.4 never reaches half of full scale; a marker at 0.9 always does, whatever music is
 // mixed under it.
 constexpr int kMarkerThreshold = 32767 / 2;
+constexpr int kMarkerFrames = kRate / 25;
 constexpr int kMinGapFrames = kRate * 2 / 1000;
 
 // Set by SIGINT or SIGTERM: the run under way ends early and everything started is stopped.
@@ -87,224 +88,12 @@ double since(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// A child process started with the bench's environment; stdout goes to `stdoutFd` when given (-1:
-// inherited), stderr to `logPath` when given. With `ownSession`, it leads a session of its own, as a
-// program started elsewhere on the desktop does (the scheduler then weighs it as another program).
-pid_t spawn(const std::vector<std::string>& args, int stdoutFd, const std::string& logPath,
-            std::string& error, bool ownSession = false) {
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (ownSession) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    }
-    if (!logPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    // The latency a stream asks for is the program's own: none is handed on to a child.
-    std::vector<char*> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (std::strncmp(*entry, "PULSE_LATENCY_MSEC=", 19) != 0) {
-            env.push_back(*entry);
-        }
-    }
-    env.push_back(nullptr);
-    pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        error = args[0] + ": " + std::strerror(result);
-        return -1;
-    }
-    return pid;
-}
-
-// SIGTERM, then SIGKILL if it has not gone within two seconds.
-void stopChild(pid_t& pid) {
-    if (pid <= 0) {
-        return;
-    }
-    kill(pid, SIGTERM);
-    const auto until = Clock::now() + std::chrono::seconds(2);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    pid = -1;
-}
-
-bool exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
 std::string readFile(const fs::path& path) {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-// The bench's own PulseAudio server: a null sink and the native protocol on a socket in its folder.
-class PrivateServer {
-public:
-    PrivateServer(const fs::path& socket, const fs::path& folder) : _socket(socket), _folder(folder) {}
-    ~PrivateServer() { stop(); }
-
-    bool start(std::string& error) {
-        const std::string socket = _socket.string();
-        _pid = spawn({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--use-pid-file=no",
-                      "--log-target=stderr", "-L",
-                      std::string("module-null-sink sink_name=") + kSinkName + " rate=" +
-                          std::to_string(kRate) + " channels=" + std::to_string(kChannels) +
-                          " format=s16le",
-                      "-L", "module-native-protocol-unix socket=" + socket + " auth-anonymous=1"},
-                     -1, (_folder / "pulseaudio.log").string(), error);
-        if (_pid < 0) {
-            return false;
-        }
-        const auto until = Clock::now() + std::chrono::seconds(15);
-        while (!accepts(socket)) {
-            if (exited(_pid)) {
-                _pid = -1;
-                error = "pulseaudio ended at once:\n" + readFile(_folder / "pulseaudio.log");
-                return false;
-            }
-            if (Clock::now() > until) {
-                error = "pulseaudio did not open its socket within 15 s";
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    void stop() { stopChild(_pid); }
-
-private:
-    static bool accepts(const std::string& path) {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (path.size() >= sizeof address.sun_path) {
-            return false;
-        }
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            return false;
-        }
-        const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-        close(fd);
-        return ok;
-    }
-
-    fs::path _socket;
-    fs::path _folder;
-    pid_t _pid = -1;
-};
-
-// parec on the null sink's monitor, read on a thread. Each read is stamped, so that a frame's time
-// at the sink can be told: the earliest stamp relative to the frames before it bounds that time.
-class Recorder {
-public:
-    ~Recorder() { stop(); }
-
-    bool start(const fs::path& folder, std::string& error) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            error = std::string("pipe: ") + std::strerror(errno);
-            return false;
-        }
-        _pid = spawn({"parec", std::string("--device=") + kSinkName + ".monitor", "--format=s16le",
-                      "--rate=" + std::to_string(kRate), "--channels=" + std::to_string(kChannels),
-                      "--latency-msec=5", "--raw"},
-                     fds[1], (folder / "parec.log").string(), error);
-        close(fds[1]);
-        if (_pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        _fd = fds[0];
-        _reader = std::thread([this] { read(); });
-        return true;
-    }
-
-    void stop() {
-        stopChild(_pid);
-        if (_reader.joinable()) {
-            _reader.join();
-        }
-        if (_fd >= 0) {
-            close(_fd);
-            _fd = -1;
-        }
-    }
-
-    size_t frames() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _samples.size() / kChannels;
-    }
-
-    // Call after stop().
-    const std::vector<std::int16_t>& samples() const { return _samples; }
-
-    // The time at which frame 0 reached the sink, taken from the read that came soonest after its
-    // frames.
-    double frameZeroSeconds(Clock::time_point epoch) const {
-        double best = 1e18;
-        for (const auto& [time, frames] : _stamps) {
-            best = std::min(best, since(epoch, time) - static_cast<double>(frames) / kRate);
-        }
-        return best;
-    }
-
-private:
-    void read() {
-        std::vector<char> buffer(1 << 16);
-        std::string carry;
-        for (;;) {
-            const ssize_t got = ::read(_fd, buffer.data(), buffer.size());
-            if (got <= 0) {
-                if (got < 0 && errno == EINTR) {
-                    continue;
-                }
-                return;
-            }
-            const auto now = Clock::now();
-            carry.append(buffer.data(), static_cast<size_t>(got));
-            const size_t whole = carry.size() / (sizeof(std::int16_t) * kChannels) * sizeof(std::int16_t) * kChannels;
-            std::lock_guard<std::mutex> lock(_mutex);
-            const size_t before = _samples.size();
-            _samples.resize(before + whole / sizeof(std::int16_t));
-            std::memcpy(_samples.data() + before, carry.data(), whole);
-            carry.erase(0, whole);
-            _stamps.emplace_back(now, _samples.size() / kChannels);
-        }
-    }
-
-    pid_t _pid = -1;
-    int _fd = -1;
-    std::thread _reader;
-    std::mutex _mutex;
-    std::vector<std::int16_t> _samples;
-    std::vector<std::pair<Clock::time_point, size_t>> _stamps;
-};
 
 // This very binary with --busy: threads that spin until the bench stops them (or dies).
 class BusyLoad {
@@ -314,11 +103,13 @@ public:
         if (threads <= 0) {
             return true;
         }
-        _pid = spawn({fs::canonical("/proc/self/exe").string(), "--busy", std::to_string(threads)}, -1, "",
-                     error, true);
+        testing::ChildOptions options;
+        options.ownSession = true;
+        _pid = testing::spawnChild(
+            {fs::canonical("/proc/self/exe").string(), "--busy", std::to_string(threads)}, options, error);
         return _pid > 0;
     }
-    void stop() { stopChild(_pid); }
+    void stop() { testing::stopChild(_pid); }
 
 private:
     pid_t _pid = -1;
@@ -341,34 +132,28 @@ int runBusy(int threads) {
     return 0;
 }
 
-// Latencies the server reports for the game's stream, in ms, from pactl.
-std::string streamLatencies() {
-    FILE* pipe = popen("pactl list sink-inputs 2>/dev/null", "r");
-    if (!pipe) {
-        return "?";
-    }
-    std::string text;
-    char line[512];
-    while (fgets(line, sizeof line, pipe)) {
-        text += line;
-    }
-    pclose(pipe);
+// What the server reports for each of the game's streams, from pactl: "<buffer>+<sink> ms", the
+// buffer it holds ahead of the stream and the sink's own latency.
+std::string streamLatencies(const testing::PrivatePulseServer& server) {
+    const std::string text = server.pactl("list sink-inputs");
     std::string out;
-    for (const char* key : {"Buffer Latency: ", "Sink Latency: "}) {
-        const size_t at = text.find(key);
-        if (at != std::string::npos) {
-            const double usec = std::atof(text.c_str() + at + std::strlen(key));
-            char part[64];
-            std::snprintf(part, sizeof part, "%s%s %.1f ms", out.empty() ? "" : ", ",
-                          std::string(key).substr(0, std::strlen(key) - 2).c_str(), usec / 1000.0);
-            out += part;
-        }
+    const std::string buffer = "Buffer Latency: ";
+    const std::string sink = "Sink Latency: ";
+    for (size_t at = text.find(buffer); at != std::string::npos; at = text.find(buffer, at + 1)) {
+        const size_t sinkAt = text.find(sink, at);
+        const double bufferUsec = std::atof(text.c_str() + at + buffer.size());
+        const double sinkUsec =
+            sinkAt == std::string::npos ? 0.0 : std::atof(text.c_str() + sinkAt + sink.size());
+        char part[64];
+        std::snprintf(part, sizeof part, "%s%.1f+%.1f ms", out.empty() ? "" : ", ", bufferUsec / 1000.0,
+                      sinkUsec / 1000.0);
+        out += part;
     }
     return out.empty() ? "no stream" : out;
 }
 
-// How the scheduler treats the thread that carries the sound, SDL's audio thread (which also runs
-// libpulse's loop): "nice N", or "RR N" / "FIFO N" for a realtime policy and priority.
+// How the scheduler treats the threads that carry the sound, SDL's audio threads (one per device):
+// "nice N", or "RR N" / "FIFO N" for a realtime policy and priority.
 std::string soundThreadPriority() {
     std::string out;
     for (const auto& task : fs::directory_iterator("/proc/self/task")) {
@@ -403,8 +188,9 @@ std::string soundThreadPriority() {
 }
 
 std::string writeMarker(const fs::path& folder) {
-    // 40 ms of a 1 kHz square at kMarkerLevel: its first sample already stands out.
-    const int frames = kRate / 25;
+    // 40 ms of a 1 kHz square at kMarkerLevel: its first sample already stands out, and so does any
+    // gap inside it.
+    const int frames = kMarkerFrames;
     std::string out = "RIFF";
     auto put = [&out](std::uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i) {
@@ -440,7 +226,8 @@ struct Result {
     double drift = 0.0;
     std::vector<double> latencies;
     int markersMissed = 0;
-    std::string stream;
+    int markersBroken = 0;
+    std::string streams;
     std::string priority;
     double loadAverage = 0.0;
 };
@@ -463,14 +250,18 @@ bool markerAt(const std::vector<std::int16_t>& samples, size_t frame) {
            std::abs(samples[frame * kChannels + 1]) >= kMarkerThreshold;
 }
 
-std::optional<Result> measure(const fs::path& socket, const fs::path& folder, const std::string& track,
-                              double seconds, int busy, std::string& error) {
-    PrivateServer server(socket, folder);
+std::optional<Result> measure(const fs::path& folder, const std::string& track, double seconds, int busy,
+                              std::string& error) {
+    testing::PrivatePulseServer server(folder / "server", kRate, kChannels);
     if (!server.start(error)) {
         return std::nullopt;
     }
-    Recorder recorder;
-    if (!recorder.start(folder, error)) {
+    // The engine's libpulse finds this server and no other.
+    for (const auto& [name, value] : server.clientEnvironment()) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    testing::SinkRecorder recorder(kRate, kChannels);
+    if (!recorder.start(server, folder, error)) {
         return std::nullopt;
     }
     const auto epoch = Clock::now();
@@ -515,8 +306,8 @@ std::optional<Result> measure(const fs::path& socket, const fs::path& folder, co
     }
     // Its fading end has quiet moments of its own.
     if (AudioEngine::getDuration(music) < seconds + 8.0) {
-        error = "the track lasts " + std::to_string(AudioEngine::getDuration(music)) +
-                " s: run at most 8 s less";
+        error =
+            "the track lasts " + std::to_string(AudioEngine::getDuration(music)) + " s: run at most 8 s less";
         return std::nullopt;
     }
     const auto frameTime = std::chrono::microseconds(16667);
@@ -534,7 +325,7 @@ std::optional<Result> measure(const fs::path& socket, const fs::path& folder, co
         }
         if (!sampled && elapsed >= seconds / 2.0) {
             sampled = true;
-            result.stream = streamLatencies();
+            result.streams = streamLatencies(server);
             result.priority = soundThreadPriority();
         }
         director->stepFrame(1.0f / 60.0f);
@@ -604,6 +395,23 @@ std::optional<Result> measure(const fs::path& socket, const fs::path& folder, co
             continue;
         }
         result.latencies.push_back(zero + static_cast<double>(frame) / kRate - call);
+        // Its span at the sink, to its last loud frame before the next marker could start; a run of
+        // quiet frames inside it is a gap.
+        const size_t spanEnd = std::min(frames, frame + static_cast<size_t>(kRate * kMarkerEvery / 2.0));
+        size_t lastLoud = frame;
+        for (size_t at = frame; at < spanEnd; ++at) {
+            if (markerAt(samples, at)) {
+                lastLoud = at;
+            }
+        }
+        size_t quiet = 0;
+        for (size_t at = frame; at <= lastLoud; ++at) {
+            quiet = markerAt(samples, at) ? 0 : quiet + 1;
+            if (quiet == static_cast<size_t>(kMinGapFrames)) {
+                ++result.markersBroken;
+                break;
+            }
+        }
     }
     return result;
 }
@@ -615,36 +423,28 @@ struct Options {
     std::string track = "Music/theme_5";
 };
 
+// The bench's process, and every program it starts, looks for settings and caches only inside
+// `folder`, and plays through PulseAudio, as the buffering was built for it.
+void keepToFolder(const fs::path& folder) {
+    for (const char* name : {"home", "config", "state", "cache"}) {
+        fs::create_directories(folder / name);
+    }
+    setenv("HOME", (folder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+    unsetenv("PULSE_SINK");
+    unsetenv("PULSE_LATENCY_MSEC");
+    unsetenv("DISPLAY");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 // The staged tree of the build the benchmark belongs to: <build>/Resources beside <build>/bench.
 std::string stagedResources() {
     std::error_code error;
     const fs::path self = fs::canonical("/proc/self/exe", error);
     return (self.parent_path().parent_path() / "Resources").string() + "/";
-}
-
-// Everything the bench and its children start looks for a sound server, settings and caches only
-// inside `folder`; the server's socket is `socket`.
-void keepToFolder(const fs::path& folder, const fs::path& socket) {
-    for (const char* name : {"home", "run", "config", "state", "cache"}) {
-        fs::create_directories(folder / name);
-    }
-    std::ofstream(folder / "client.conf") << "autospawn = no\n";
-    setenv("HOME", (folder / "home").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", (folder / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
-    setenv("PULSE_STATE_PATH", (folder / "state").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
-    setenv("PULSE_CLIENTCONFIG", (folder / "client.conf").c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + socket.string()).c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
-    unsetenv("PULSE_SINK");
-    unsetenv("PULSE_SOURCE");
-    unsetenv("PULSE_COOKIE");
-    unsetenv("PULSE_LATENCY_MSEC");
-    unsetenv("DISPLAY");
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace
@@ -686,8 +486,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = pattern;
-    const fs::path socket = root / "native";
-    keepToFolder(root, socket);
+    keepToFolder(root);
     cocos2d::FileUtils* files = cocos2d::FileUtils::getInstance();
     files->setResourceRoot(stagedResources());
     files->setSearchPaths({"src", "res"});
@@ -700,7 +499,7 @@ int main(int argc, char** argv) {
         const fs::path folder = root / ("run-" + std::to_string(run));
         fs::create_directories(folder);
         std::string error;
-        const std::optional<Result> result = measure(socket, folder, track, options.seconds, options.busy, error);
+        const std::optional<Result> result = measure(folder, track, options.seconds, options.busy, error);
         if (!result) {
             std::fprintf(stderr, "AudioSinkBench: %s\n", g_interrupted ? "interrupted" : error.c_str());
             status = 1;
@@ -709,12 +508,13 @@ int main(int argc, char** argv) {
         const Result& r = *result;
         std::printf(
             "run %d: %.1f s of music, %d gaps (%.1f a minute), %.3f s silent, longest %.0f ms, drift %.3f s; "
-            "effect latency median %.0f ms, p95 %.0f ms, max %.0f ms (%zu effects, %d not found); "
-            "stream: %s; audio thread %s; load average %.1f\n",
+            "effect latency median %.0f ms, p95 %.0f ms, max %.0f ms (%zu effects, %d not found, %d with a "
+            "gap); "
+            "streams: %s; audio threads %s; load average %.1f\n",
             run, r.musicSeconds, r.gaps, r.gaps * 60.0 / std::max(r.musicSeconds, 1.0), r.silentSeconds,
             r.longestGap * 1000.0, r.drift, percentile(r.latencies, 0.5) * 1000.0,
             percentile(r.latencies, 0.95) * 1000.0, percentile(r.latencies, 1.0) * 1000.0, r.latencies.size(),
-            r.markersMissed, r.stream.c_str(), r.priority.c_str(), r.loadAverage);
+            r.markersMissed, r.markersBroken, r.streams.c_str(), r.priority.c_str(), r.loadAverage);
         std::fflush(stdout);
     }
     cocos2d::FileUtils::destroyInstance();

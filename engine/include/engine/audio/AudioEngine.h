@@ -20,7 +20,8 @@ public:
     static constexpr float TIME_UNKNOWN = -1.0f;
 
     // Only records the wish for sound; safe before main. The device opens on the first call that
-    // needs it (play2d, preload).
+    // needs it (play2d, preload). With PulseAudio that open sets PULSE_LATENCY_MSEC for a moment, so
+    // a program makes its first sound before it starts threads of its own that read the environment.
     static bool lazyInit();
 
     // Stops every sound without finish callbacks, frees the cache and closes the device. The

@@ -13,23 +13,17 @@
 namespace cocos2d::audio {
 namespace {
 
-// What the finished hooks read on the audio thread: the token of the playback each channel and the
-// stream carry. Written on the main thread before a playback starts, cleared when it is released.
-std::array<std::atomic<std::uint64_t>, MixerDevice::kChannelCount> g_channelTokens{};
+// What the stream's finished hook reads on the audio thread: the token of the playback the stream
+// carries. Written on the main thread before a playback starts, cleared when it is released. (The
+// effects mixer keeps each channel's token itself.)
 std::atomic<std::uint64_t> g_streamToken{0};
 // Never reset, so a token posted before an end() cannot match a voice of a later backend.
 std::atomic<std::uint64_t> g_nextToken{1};
 // The open backend; main thread only.
 MixerBackend* g_active = nullptr;
 
-void SDLCALL channelFinished(int channel) {
-    if (channel < 0 || channel >= MixerDevice::kChannelCount) {
-        return;
-    }
-    const std::uint64_t token = g_channelTokens[static_cast<size_t>(channel)].load();
-    if (token != 0) {
-        postToMainThread([token] { MixerBackend::playbackFinished(token); });
-    }
+void effectFinished(std::uint64_t token) {
+    postToMainThread([token] { MixerBackend::playbackFinished(token); });
 }
 
 void SDLCALL streamFinished() {
@@ -47,15 +41,11 @@ int mixVolume(float volume) {
 
 std::unique_ptr<MixerBackend> MixerBackend::open(VoiceListener& listener, std::string& error) {
     std::unique_ptr<MixerBackend> backend(new MixerBackend(listener));
-    if (!backend->_device.open(error)) {
+    if (!backend->_device.open(effectFinished, error)) {
         return nullptr;
-    }
-    for (auto& token : g_channelTokens) {
-        token.store(0);
     }
     g_streamToken.store(0);
     g_active = backend.get();
-    Mix_ChannelFinished(channelFinished);
     Mix_HookMusicFinished(streamFinished);
     return backend;
 }
@@ -65,13 +55,10 @@ MixerBackend::~MixerBackend() {
         g_active = nullptr;
     }
     if (_device.isOpen()) {
-        Mix_ChannelFinished(nullptr);
         Mix_HookMusicFinished(nullptr);
-        Mix_HaltChannel(-1);
         Mix_HaltMusic();
-    }
-    for (auto& token : g_channelTokens) {
-        token.store(0);
+        // From here no audio thread reads a sample of a sound the cache is about to free.
+        _device.effects().haltAll();
     }
     g_streamToken.store(0);
     // The members go next: the cache drops loads not yet started, frees the sounds, then the device
@@ -128,10 +115,8 @@ bool MixerBackend::startPlayback(int audioId, Voice& voice, bool loop, double po
         Mix_HaltMusic();
         // A stream that played on a channel while the stream was busy gives its channel back.
         if (voice.channel >= 0) {
-            const auto slot = static_cast<size_t>(voice.channel);
-            g_channelTokens[slot].store(0);
-            Mix_HaltChannel(voice.channel);
-            _channelVoice[slot] = 0;
+            _device.effects().halt(voice.channel);
+            _channelVoice[static_cast<size_t>(voice.channel)] = 0;
             voice.channel = -1;
         }
         const std::uint64_t token = claimToken(audioId, voice);
@@ -158,24 +143,14 @@ bool MixerBackend::startPlayback(int audioId, Voice& voice, bool loop, double po
         const int channel = voice.channel >= 0 ? voice.channel : freeChannel();
         if (channel < 0) {
             logAt(LogLevel::Warning, "AudioEngine: [%s] not played: all %d channels are busy",
-                  voice.path.c_str(), MixerDevice::kChannelCount);
+                  voice.path.c_str(), EffectsMixer::kChannelCount);
             return false;
         }
-        const auto slot = static_cast<size_t>(channel);
-        const std::uint64_t token = claimToken(audioId, voice);
-        g_channelTokens[slot].store(token);
-        Mix_Volume(channel, mixVolume(voice.volume));
-        if (Mix_PlayChannel(channel, chunk, loops) < 0) {
-            logAt(LogLevel::Warning, "AudioEngine: [%s] cannot be played: %s", voice.path.c_str(),
-                  Mix_GetError());
-            g_channelTokens[slot].store(0);
-            _voiceByToken.erase(token);
-            voice.token = 0;
-            _channelVoice[slot] = 0;
-            voice.channel = -1;
-            return false;
-        }
-        _channelVoice[slot] = audioId;
+        // Chunks are decoded into the device's format: interleaved 16-bit frames.
+        const size_t frames = chunk->alen / (sizeof(std::int16_t) * MixerDevice::kOutputChannels);
+        _device.effects().play(channel, reinterpret_cast<const std::int16_t*>(chunk->abuf), frames,
+                               voice.volume, loop, claimToken(audioId, voice));
+        _channelVoice[static_cast<size_t>(channel)] = audioId;
         voice.channel = channel;
         voice.onStream = false;
         position = 0.0;
@@ -215,8 +190,8 @@ bool MixerBackend::streamIsFree() {
 }
 
 int MixerBackend::freeChannel() const {
-    for (int channel = 0; channel < MixerDevice::kChannelCount; ++channel) {
-        if (_channelVoice[static_cast<size_t>(channel)] == 0 && Mix_Playing(channel) == 0) {
+    for (int channel = 0; channel < EffectsMixer::kChannelCount; ++channel) {
+        if (_channelVoice[static_cast<size_t>(channel)] == 0) {
             return channel;
         }
     }
@@ -224,17 +199,15 @@ int MixerBackend::freeChannel() const {
 }
 
 void MixerBackend::haltPlayback(Voice& voice) {
-    // The hook that the halt itself triggers finds no token, and a finish already posted finds no
-    // voice for its token.
+    // The stream's hook that the halt itself triggers finds no token, and a finish already posted
+    // finds no voice for its token.
     if (voice.token != 0) {
         _voiceByToken.erase(voice.token);
         voice.token = 0;
     }
     if (voice.channel >= 0) {
-        const auto slot = static_cast<size_t>(voice.channel);
-        g_channelTokens[slot].store(0);
-        Mix_HaltChannel(voice.channel);
-        _channelVoice[slot] = 0;
+        _device.effects().halt(voice.channel);
+        _channelVoice[static_cast<size_t>(voice.channel)] = 0;
         voice.channel = -1;
     }
     if (voice.onStream) {
@@ -290,7 +263,7 @@ void MixerBackend::pauseVoice(int audioId) {
     }
     Voice& voice = found->second;
     if (voice.channel >= 0) {
-        Mix_Pause(voice.channel);
+        _device.effects().setPaused(voice.channel, true);
     } else if (voice.onStream) {
         Mix_PauseMusic();
     }
@@ -307,8 +280,7 @@ void MixerBackend::resumeVoice(int audioId) {
     voice.pausedFor += Clock::now() - voice.pausedAt;
     voice.paused = false;
     if (voice.channel >= 0) {
-        Mix_Resume(voice.channel);
-        applyLoopToChunk(voice);
+        _device.effects().setPaused(voice.channel, false);
     } else if (voice.onStream) {
         Mix_ResumeMusic();
         if (voice.loop != voice.playingLoop) {
@@ -325,7 +297,7 @@ void MixerBackend::setVoiceVolume(int audioId, float volume) {
     Voice& voice = found->second;
     voice.volume = volume;
     if (voice.channel >= 0) {
-        Mix_Volume(voice.channel, mixVolume(volume));
+        _device.effects().setVolume(voice.channel, volume);
     } else if (voice.onStream) {
         Mix_VolumeMusic(mixVolume(volume));
     }
@@ -338,12 +310,19 @@ void MixerBackend::setVoiceLoop(int audioId, bool loop) {
     }
     Voice& voice = found->second;
     voice.loop = loop;
+    if (voice.channel >= 0) {
+        // Switched off, the pass under way plays out and the voice ends; switched on after a start
+        // without loop, the voice starts again when this pass ends (on the stream, if it is a stream
+        // and the stream is free by then).
+        if (voice.playingLoop) {
+            _device.effects().setLoop(voice.channel, loop);
+        }
+        return;
+    }
     if (voice.paused) {
         return;  // applied on resume
     }
-    if (voice.channel >= 0) {
-        applyLoopToChunk(voice);
-    } else if (voice.onStream && voice.playingLoop != loop) {
+    if (voice.onStream && voice.playingLoop != loop) {
         // The stream's loop count is fixed at its start: play on from the same place with the new one.
         double position = Mix_GetMusicPosition(voice.sound->music());
         if (position < 0.0) {
@@ -358,24 +337,6 @@ void MixerBackend::setVoiceLoop(int audioId, bool loop) {
     }
 }
 
-void MixerBackend::applyLoopToChunk(Voice& voice) {
-    if (!voice.playingLoop) {
-        return;  // a loop switched on now restarts the sound when this pass ends
-    }
-    if (voice.loop) {
-        Mix_ExpireChannel(voice.channel, -1);
-        return;
-    }
-    // Looping on the channel: let the current pass play out, then it ends as a sound without loop.
-    const double duration = voice.sound->duration();
-    if (duration <= 0.0) {
-        Mix_ExpireChannel(voice.channel, 1);
-        return;
-    }
-    const double remaining = duration - std::fmod(elapsedSeconds(voice), duration);
-    Mix_ExpireChannel(voice.channel, static_cast<int>(std::ceil(remaining * 1000.0)));
-}
-
 double MixerBackend::elapsedSeconds(const Voice& voice) const {
     const Clock::time_point now = voice.paused ? voice.pausedAt : Clock::now();
     return std::chrono::duration<double>(now - voice.startedAt - voice.pausedFor).count();
@@ -387,6 +348,9 @@ float MixerBackend::voicePosition(int audioId) {
         return -1.0f;
     }
     const Voice& voice = found->second;
+    if (voice.channel >= 0) {
+        return static_cast<float>(_device.effects().position(voice.channel));
+    }
     if (voice.onStream) {
         const double position = Mix_GetMusicPosition(voice.sound->music());
         if (position >= 0.0) {

@@ -13,12 +13,14 @@
 
 namespace cocos2d::audio {
 
-// Voices on SDL2_mixer: chunks on 32 channels, long files on the music stream when it is free.
+// Voices on the device's two mixers: long files on SDL2_mixer's music stream when it is free, every
+// other voice (short files, decoded whole, and a long file while the stream is busy) on one of the
+// effects mixer's 32 channels.
 //
-// SDL2_mixer reports a channel or the stream as finished on its audio thread, and also when we halt
-// it ourselves. Each start of a voice gets a playback token that is never reused; the finished hooks
-// post the token they find to the main thread, where a token that no longer belongs to a playing
-// voice (stopped, restarted) is ignored. So only natural ends reach the engine, once each.
+// Both mixers report an end on their audio thread (SDL2_mixer's stream also when we halt it
+// ourselves). Each start of a voice gets a playback token that is never reused; the finished hooks
+// post the token to the main thread, where a token that no longer belongs to a playing voice
+// (stopped, restarted) is ignored. So only natural ends reach the engine, once each.
 class MixerBackend final : public AudioBackend {
 public:
     // Null, with the reasons in `error`, when no device opens (not even SDL's dummy driver).
@@ -54,12 +56,15 @@ private:
         std::shared_ptr<MixerSound> sound;
         float volume = 1.0f;
         bool loop = false;
-        // What the current playback was started with; differs from `loop` until a change applies.
+        // What the current playback was started with. On the stream it differs from `loop` until a
+        // change applies; on a channel, a loop switched on after a start without one applies when the
+        // pass under way ends, by starting again.
         bool playingLoop = false;
         bool paused = false;
         int channel = -1;
         bool onStream = false;
         std::uint64_t token = 0;
+        // The stream's position where SDL2_mixer cannot tell it.
         Clock::time_point startedAt;
         Clock::time_point pausedAt;
         Clock::duration pausedFor{};
@@ -77,14 +82,14 @@ private:
     int freeChannel() const;
     std::uint64_t claimToken(int audioId, Voice& voice);
     double elapsedSeconds(const Voice& voice) const;
-    void applyLoopToChunk(Voice& voice);
 
     VoiceListener& _listener;
     MixerDevice _device;
     SoundCache _cache;
     std::unordered_map<int, Voice> _voices;
     std::unordered_map<std::uint64_t, int> _voiceByToken;
-    std::array<int, MixerDevice::kChannelCount> _channelVoice{};
+    // The voice on each effects channel, 0 for none.
+    std::array<int, EffectsMixer::kChannelCount> _channelVoice{};
     int _streamVoice = 0;
 };
 

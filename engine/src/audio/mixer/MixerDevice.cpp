@@ -3,55 +3,70 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
-#include <stdlib.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstring>
+#include <utility>
 
+#include "audio/mixer/PulseQueue.h"
 #include "engine/base/Log.h"
 
 namespace cocos2d::audio {
 namespace {
 
-constexpr int kFrequency = 44100;
-constexpr int kOutputChannels = 2;
-// About 23 ms at 44.1 kHz: the step at which a new sound starts mixing and a finish is reported.
-constexpr int kChunkFrames = 1024;
-// How much mixed sound a PulseAudio server is asked to hold ahead. SDL's PulseAudio driver asks for one
-// mix buffer only (23 ms), which a busy desktop's scheduler runs dry many times a minute, each time a
-// gap; the server's own players ask for seconds. 60 ms rides out most stalls, and an effect still
-// starts within about 60 ms of its call. libpulse reads this when the stream connects; a value the
-// user has set is kept.
-constexpr const char* kPulseQueueVariable = "PULSE_LATENCY_MSEC";
-constexpr const char* kPulseQueueMilliseconds = "60";
-constexpr double kPeakScale = 65536.0;
+// About 23 ms at 44.1 kHz: the step at which the music's volume, pause and end take effect (and an
+// effect's, where the effects share the music's device).
+constexpr int kMusicChunkFrames = 1024;
+// About 12 ms: the longest an effect waits for its device's next buffer.
+constexpr int kEffectsChunkFrames = 512;
+// How much the sound server holds ahead of each stream (PulseQueue). The music's rides out the
+// longest stalls of our audio threads seen on a desktop loaded to about twice its cores (100 to
+// 150 ms), and a stream that starts or pauses that much later is not noticed. The effects' keeps
+// each effect well under 0.1 s from its cause. Where the effects share the music's device, the
+// shared stream must be as prompt as the effects: it gets theirs.
+constexpr int kMusicQueueMilliseconds = 300;
+constexpr int kEffectsQueueMilliseconds = 60;
+// How long an open waits for its device's first buffer before it goes on regardless.
+constexpr Uint32 kFirstBufferWaitMs = 1000;
 
-void SDLCALL meterPostMix(void* device, Uint8* stream, int length) {
-    static_cast<MixerDevice*>(device)->meter(stream, length);
+void SDLCALL afterMusicMix(void* device, Uint8* stream, int length) {
+    static_cast<MixerDevice*>(device)->musicMixed(stream, length);
 }
 
-void raiseTo(std::atomic<std::uint32_t>& peak, std::uint32_t value) {
-    std::uint32_t seen = peak.load(std::memory_order_relaxed);
-    while (value > seen && !peak.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+void SDLCALL effectsWanted(void* device, Uint8* stream, int length) {
+    static_cast<MixerDevice*>(device)->fillEffects(stream, length);
+}
+
+// The effects where they share the music's device: mixed into its stream before it is metered.
+void SDLCALL effectsIntoMusic(void* device, Uint8* stream, int length) {
+    auto* self = static_cast<MixerDevice*>(device);
+    if (length > 0) {
+        self->effects().mixInto(
+            reinterpret_cast<std::int16_t*>(stream),
+            static_cast<size_t>(length) / (sizeof(std::int16_t) * MixerDevice::kOutputChannels));
+    }
+    self->musicMixed(stream, length);
+}
+
+// Until the device's audio thread has filled a first buffer, and so is past its start.
+void awaitFirstBuffer(const std::atomic<std::uint64_t>& buffers) {
+    const Uint32 until = SDL_GetTicks() + kFirstBufferWaitMs;
+    while (buffers.load() == 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
+        SDL_Delay(1);
     }
 }
 
 }  // namespace
 
-bool MixerDevice::open(std::string& error) {
+bool MixerDevice::open(EffectsMixer::FinishedHandler effectFinished, std::string& error) {
     if (_open) {
         return true;
     }
-    // Set before SDL starts any audio thread; once it is there this changes nothing.
-    setenv(kPulseQueueVariable, kPulseQueueMilliseconds, 0);
     std::string defaultError;
-    if (openWithDriver(nullptr, defaultError)) {
+    if (openWithDriver(nullptr, effectFinished, defaultError)) {
         return true;
     }
-    // No usable device (no sound card, CI): the dummy driver keeps the mixer and its timing.
+    // No usable device (no sound card, CI): the dummy driver keeps the mixers and their timing.
     std::string dummyError;
-    if (!openWithDriver("dummy", dummyError)) {
+    if (!openWithDriver("dummy", std::move(effectFinished), dummyError)) {
         error = "default device: " + defaultError + "; dummy driver: " + dummyError;
         return false;
     }
@@ -60,7 +75,8 @@ bool MixerDevice::open(std::string& error) {
     return true;
 }
 
-bool MixerDevice::openWithDriver(const char* driver, std::string& error) {
+bool MixerDevice::openWithDriver(const char* driver, EffectsMixer::FinishedHandler effectFinished,
+                                 std::string& error) {
     if (driver) {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     }
@@ -79,70 +95,129 @@ bool MixerDevice::openWithDriver(const char* driver, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    // SDL_mixer stores a channel's pause as the tick count at that moment, so a pause given while
-    // SDL's clock still reads 0 (right after the first SDL init) would be taken for no pause at all.
+    current = SDL_GetCurrentAudioDriver();
+    _driver = current ? current : "";
+    // SDL_mixer stores a pause as the tick count at that moment, so a pause given while SDL's clock
+    // still reads 0 (right after the first SDL init) would be taken for no pause at all.
     while (SDL_GetTicks() == 0) {
         SDL_Delay(1);
     }
     // MP3 through SDL2_mixer's own decoders; a failure here only shows when an MP3 is played.
     Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kChunkFrames) != 0) {
-        error = Mix_GetError();
+    _effects = std::make_unique<EffectsMixer>(kOutputChannels, kFrequency, std::move(effectFinished));
+    _meter.reset();
+    bool deep = false;
+    std::string effectsError;
+    bool opened = openMusic(kMusicQueueMilliseconds, deep, error);
+    if (opened && openEffectsDevice(effectsError)) {
+        logAt(LogLevel::Info, "AudioEngine: music and effects on devices of their own (%s)", _driver.c_str());
+    } else if (opened) {
+        // One stream for both, as prompt as the effects need it.
+        if (deep) {
+            closeDevices();
+            opened = openMusic(kEffectsQueueMilliseconds, deep, error);
+        }
+        if (opened) {
+            Mix_SetPostMix(effectsIntoMusic, this);
+            logAt(LogLevel::Info, "AudioEngine: effects share the music's device (%s: %s)", _driver.c_str(),
+                  effectsError.c_str());
+        }
+    }
+    if (!opened) {
+        _effects.reset();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _driver.clear();
         return false;
     }
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    _format = format;
-    _bytesPerSecond = static_cast<double>(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-    current = SDL_GetCurrentAudioDriver();
-    _driver = current ? current : "";
-    Mix_AllocateChannels(kChannelCount);
-    _peak.store(0);
-    Mix_SetPostMix(meterPostMix, this);
+    _bytesPerSecond = static_cast<double>(kFrequency) * kOutputChannels * sizeof(std::int16_t);
     _open = true;
     return true;
+}
+
+bool MixerDevice::openMusic(int queueMilliseconds, bool& queueSet, std::string& error) {
+    _musicBuffers.store(0);
+    PulseQueue queue(_driver, queueMilliseconds);
+    queueSet = queue.isSet();
+    // The exact format the effects mixer adds into, whatever the hardware's: SDL converts.
+    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kOutputChannels, kMusicChunkFrames, nullptr, 0) != 0) {
+        error = Mix_GetError();
+        return false;
+    }
+    _musicOpen = true;
+    // The music stream only: SDL2_mixer's own channels are not used.
+    Mix_AllocateChannels(0);
+    Mix_SetPostMix(afterMusicMix, this);
+    if (queue.isSet()) {
+        awaitFirstBuffer(_musicBuffers);
+    }
+    return true;
+}
+
+bool MixerDevice::openEffectsDevice(std::string& error) {
+    _effectsBuffers.store(0);
+    PulseQueue queue(_driver, kEffectsQueueMilliseconds);
+    SDL_AudioSpec wanted{};
+    wanted.freq = kFrequency;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kOutputChannels;
+    wanted.samples = kEffectsChunkFrames;
+    wanted.callback = effectsWanted;
+    wanted.userdata = this;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    _effectsDevice = device;
+    SDL_PauseAudioDevice(device, 0);
+    if (queue.isSet()) {
+        awaitFirstBuffer(_effectsBuffers);
+    }
+    return true;
+}
+
+void MixerDevice::closeDevices() {
+    if (_effectsDevice != 0) {
+        SDL_CloseAudioDevice(_effectsDevice);
+        _effectsDevice = 0;
+    }
+    if (_musicOpen) {
+        Mix_SetPostMix(nullptr, nullptr);
+        Mix_CloseAudio();
+        _musicOpen = false;
+    }
 }
 
 void MixerDevice::close() {
     if (!_open) {
         return;
     }
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_CloseAudio();
+    closeDevices();
+    _effects.reset();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     _open = false;
     _driver.clear();
 }
 
-float MixerDevice::takeOutputPeak() {
-    return static_cast<float>(_peak.exchange(0) / kPeakScale);
+void MixerDevice::musicMixed(std::uint8_t* stream, int length) {
+    if (length > 0) {
+        _meter.measure(reinterpret_cast<const std::int16_t*>(stream),
+                       static_cast<size_t>(length) / sizeof(std::int16_t));
+    }
+    _musicBuffers.fetch_add(1);
 }
 
-void MixerDevice::meter(const std::uint8_t* stream, int length) {
-    if (length <= 0) {
-        return;
+void MixerDevice::fillEffects(std::uint8_t* stream, int length) {
+    if (length > 0) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+        auto* samples = reinterpret_cast<std::int16_t*>(stream);
+        const size_t count = static_cast<size_t>(length) / sizeof(std::int16_t);
+        _effects->mixInto(samples, count / kOutputChannels);
+        _meter.measure(samples, count);
     }
-    const auto bytes = static_cast<size_t>(length);
-    double peak = 0.0;
-    if (_format == AUDIO_S16SYS) {
-        for (size_t i = 0; i + 1 < bytes; i += 2) {
-            Sint16 sample;
-            std::memcpy(&sample, stream + i, sizeof sample);
-            peak = std::max(peak, std::abs(static_cast<double>(sample)) / 32768.0);
-        }
-    } else if (_format == AUDIO_F32SYS) {
-        for (size_t i = 0; i + 3 < bytes; i += 4) {
-            float sample;
-            std::memcpy(&sample, stream + i, sizeof sample);
-            peak = std::max(peak, std::fabs(static_cast<double>(sample)));
-        }
-    }
-    raiseTo(_peak, static_cast<std::uint32_t>(std::min(peak, 1.0) * kPeakScale));
+    _effectsBuffers.fetch_add(1);
 }
 
 }  // namespace cocos2d::audio
