@@ -1,7 +1,5 @@
 #include "minigames/BoardPlacement.h"
 
-#include <algorithm>
-
 #include "engine/math/Mat4.h"
 #include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
@@ -36,20 +34,5 @@ cocos2d::Rect boxIn(const cocos2d::Node* node, const cocos2d::Node* space) {
          parent = parent->getParent()) {
         toSpace = parent->getNodeToParentTransform() * toSpace;
     }
-    const cocos2d::Size size = node->getContentSize();
-    const cocos2d::Vec2 corners[] = {toSpace.transformPoint(cocos2d::Vec2(0.0f, 0.0f)),
-                                     toSpace.transformPoint(cocos2d::Vec2(size.width, 0.0f)),
-                                     toSpace.transformPoint(cocos2d::Vec2(0.0f, size.height)),
-                                     toSpace.transformPoint(cocos2d::Vec2(size.width, size.height))};
-    float left = corners[0].x;
-    float right = corners[0].x;
-    float low = corners[0].y;
-    float high = corners[0].y;
-    for (const cocos2d::Vec2& corner : corners) {
-        left = std::min(left, corner.x);
-        right = std::max(right, corner.x);
-        low = std::min(low, corner.y);
-        high = std::max(high, corner.y);
-    }
-    return cocos2d::Rect(left, low, right - left, high - low);
+    return cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, node->getContentSize()), toSpace);
 }

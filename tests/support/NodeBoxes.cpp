@@ -1,26 +1,15 @@
 #include "NodeBoxes.h"
 
-#include <algorithm>
-
+#include "engine/math/Mat4.h"
+#include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 
 namespace testing {
 
 cocos2d::Rect screenBox(const cocos2d::Node* node) {
-    const cocos2d::Size size = node->getContentSize();
-    const cocos2d::Vec2 corners[] = {node->convertToWorldSpace(cocos2d::Vec2(0, 0)),
-                                     node->convertToWorldSpace(cocos2d::Vec2(size.width, 0)),
-                                     node->convertToWorldSpace(cocos2d::Vec2(0, size.height)),
-                                     node->convertToWorldSpace(cocos2d::Vec2(size.width, size.height))};
-    float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
-    for (const cocos2d::Vec2& c : corners) {
-        left = std::min(left, c.x);
-        right = std::max(right, c.x);
-        bottom = std::min(bottom, c.y);
-        top = std::max(top, c.y);
-    }
-    return cocos2d::Rect(left, bottom, right - left, top - bottom);
+    return cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, node->getContentSize()),
+                                       node->getNodeToWorldTransform());
 }
 
 cocos2d::Rect shownBox(const cocos2d::Node* node) {

@@ -5,6 +5,8 @@
 
 namespace cocos2d {
 
+class Mat4;
+
 // An axis-aligned rectangle: origin is the corner with the smallest coordinates.
 struct Rect {
     Vec2 origin;
@@ -44,5 +46,8 @@ struct Rect {
 
     static const Rect ZERO;
 };
+
+// The axis-aligned box around the rectangle's four corners carried by `transform` (z = 0).
+Rect RectApplyTransform(const Rect& rect, const Mat4& transform);
 
 }  // namespace cocos2d
