@@ -308,6 +308,17 @@ void Settings::toggleFullscreen() {
     setFullscreen(!isFullscreen());
 }
 
+void Settings::followWindowManager(bool fullscreen) {
+    _fullscreen = fullscreen;
+    getCurrentUser().fullscreen = fullscreen;
+    if (cocos2d::GLViewImpl* view = desktopView()) {
+        applyDesignResolution(view);
+        if (!fullscreen) {
+            applyWindowIcon();
+        }
+    }
+}
+
 bool Settings::isFullscreen() const {
     if (cocos2d::GLViewImpl* view = desktopView()) {
         return view->isFullscreen();

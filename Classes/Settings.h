@@ -108,6 +108,9 @@ public:
     static void applyDesignResolution(cocos2d::GLView* view);
     // Alt+Enter: the opposite of what the view is.
     void toggleFullscreen();
+    // The window manager switched full screen itself (a desktop shortcut): the service and the current
+    // profile record what the window now is, as if the player had switched in the game.
+    void followWindowManager(bool fullscreen);
     // Whether the view is full screen (without a desktop view: the choice last recorded).
     bool isFullscreen() const;
     // Gives the desktop view the program's icon from the resource tree.
