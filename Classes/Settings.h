@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,8 +120,10 @@ public:
     // Copies folder + fileName into the user's pictures folder, else into the folder "Wallpaper"
     // under the current directory (neither is created); the path of the copy, or "" when both fail.
     std::u16string copyToPictures(const std::u16string& fileName, const std::u16string& folder);
-    // Sets the image as the stretched desktop wallpaper; false where the desktop offers no way.
-    bool setDesktopWallpaper(const std::u16string& path);
+    // Sets the image as the stretched desktop wallpaper off the game thread, so a slow or hung desktop
+    // tool never stops the game; the future gives true once the desktop took it, false where it offers
+    // no way or did not answer in time.
+    std::shared_future<bool> setDesktopWallpaper(const std::u16string& path);
 
     // Writes the user data to the writable folder.
     void save();
