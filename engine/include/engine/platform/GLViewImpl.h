@@ -91,6 +91,10 @@ public:
     // (ours) Turns platform text input on or off (the text field attaches and detaches).
     void setTextInputEnabled(bool enabled);
     bool isTextInputEnabled() const;
+    // (ours) Whether the desktop is asked to keep the screen from blanking and locking: only while the
+    // window is in front with the input focus and the director is not paused (checked as events are
+    // polled). The request names the program (Application::setAppName).
+    bool isScreenKeptOn() const;
     // (ours) Whether the window has the keyboard focus right now.
     bool hasInputFocus() const;
     // (ours) Window coordinates (y down, as input events give them) to drawable pixels (y down).

@@ -16,6 +16,7 @@
 #include "platform/sdl/EventPump.h"
 #include "platform/sdl/TerminationSignals.h"
 #include "platform/sdl/ImageCodec.h"
+#include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/VideoDriver.h"
 #include "renderer/gl/Drawable.h"
 #include "renderer/gl/GLContext.h"
@@ -116,6 +117,7 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    screensaver::prepare();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logAt(LogLevel::Error, "GLView: cannot initialise video: %s", SDL_GetError());
         recordFailure("a screen to open a window on", std::string("none: ") + SDL_GetError());
@@ -254,6 +256,7 @@ void GLViewImpl::end() {
     if (!_backend->window) {
         return;
     }
+    screensaver::keepScreenOn(false);
     gl::shutdown();
     _backend.reset(new Backend());
 }
@@ -676,6 +679,13 @@ void GLViewImpl::pollEvents() {
         _backend->pump->pollAll();
     }
     keepPlacement();
+    // The screen stays on only while the game is in front and played, not paused or minimised.
+    screensaver::keepScreenOn(_backend->window && _backend->pump && _backend->pump->isInFront() &&
+                              !Director::getInstance()->isPaused());
+}
+
+bool GLViewImpl::isScreenKeptOn() const {
+    return screensaver::isScreenKeptOn();
 }
 
 }  // namespace cocos2d
