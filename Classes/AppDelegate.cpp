@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <ctime>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventCustom.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/math/Rect.h"
 #include "engine/platform/FileUtils.h"
@@ -38,11 +40,12 @@ bool isAltKey(KeyCode keyCode) {
     return keyCode == KeyCode::KEY_ALT || keyCode == KeyCode::KEY_RIGHT_ALT;
 }
 
-// The view the profile asks for, as far as the screen allows: a window only where it fits.
+// The view the profile asks for, as far as the screen allows: a window only where it fits with the
+// frame the window manager will put around it.
 cocos2d::GLView* createView(bool fullscreen) {
     const cocos2d::Size window = fullscreen
                                      ? cocos2d::Size::ZERO
-                                     : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableScreenArea());
+                                     : Settings::windowSizeFor(cocos2d::GLViewImpl::getUsableNewWindowArea());
     if (window.width <= 0.0f || window.height <= 0.0f) {
         return cocos2d::GLViewImpl::createWithFullScreen(kWindowTitle);
     }
@@ -73,6 +76,7 @@ AppDelegate::~AppDelegate() {
         _keyboardListener->onKeyPressed = nullptr;
         _keyboardListener->onKeyReleased = nullptr;
     }
+
 }
 
 void AppDelegate::initGLContextAttrs() {
@@ -108,6 +112,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
         settings.applyWindowIcon();
     }
 
+    if (auto* desktop = dynamic_cast<cocos2d::GLViewImpl*>(director->getOpenGLView())) {
+        // The view sizes its window by the same rule as the switch, once the window manager's frame is
+        // known and when the manager leaves full screen.
+        desktop->setWindowSizeRule(
+            [](const cocos2d::Size& room) { return Settings::windowSizeFor(std::optional<cocos2d::Size>(room)); });
+    }
     Settings::applyDesignResolution(director->getOpenGLView());
 
     std::srand(static_cast<unsigned int>(static_cast<uint32_t>(std::time(nullptr))));
@@ -141,6 +151,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
         onKeyPressed(keyCode, event);
     };
     director->getEventDispatcher()->addEventListenerWithFixedPriority(_keyboardListener.get(),
+                                                                      kKeyboardListenerPriority);
+
+    // Full screen switched by the window manager (a desktop shortcut) is the player's choice too. The
+    // listener reaches only the Settings service, so it may outlive this delegate.
+    _fullscreenListener = cocos2d::EventListenerCustom::create(
+        cocos2d::GLViewImpl::EVENT_FULLSCREEN_CHANGED, [](cocos2d::EventCustom* event) {
+            const auto* change = static_cast<const cocos2d::GLViewImpl::FullscreenChange*>(event->getUserData());
+            if (change != nullptr && change->byWindowManager) {
+                Settings::getInstance().followWindowManager(change->fullscreen);
+            }
+        });
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(_fullscreenListener.get(),
                                                                       kKeyboardListenerPriority);
     return true;
 }

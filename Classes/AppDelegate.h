@@ -2,6 +2,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerCustom.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/Application.h"
 
@@ -44,4 +45,5 @@ private:
 
     bool _altDown = false;
     cocos2d::RefPtr<cocos2d::EventListenerKeyboard> _keyboardListener;
+    cocos2d::RefPtr<cocos2d::EventListenerCustom> _fullscreenListener;
 };

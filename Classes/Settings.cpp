@@ -308,6 +308,17 @@ void Settings::toggleFullscreen() {
     setFullscreen(!isFullscreen());
 }
 
+void Settings::followWindowManager(bool fullscreen) {
+    _fullscreen = fullscreen;
+    getCurrentUser().fullscreen = fullscreen;
+    if (cocos2d::GLViewImpl* view = desktopView()) {
+        applyDesignResolution(view);
+        if (!fullscreen) {
+            applyWindowIcon();
+        }
+    }
+}
+
 bool Settings::isFullscreen() const {
     if (cocos2d::GLViewImpl* view = desktopView()) {
         return view->isFullscreen();
@@ -334,8 +345,8 @@ std::u16string Settings::copyToPictures(const std::u16string& fileName, const st
     return widen(cocos2d::DesktopServices::copyFile(source, kWallpaperFallbackFolder + narrow(fileName)));
 }
 
-bool Settings::setDesktopWallpaper(const std::u16string& path) {
-    return cocos2d::DesktopServices::setDesktopWallpaper(narrow(path));
+std::shared_future<bool> Settings::setDesktopWallpaper(const std::u16string& path) {
+    return cocos2d::DesktopServices::setDesktopWallpaperInBackground(narrow(path));
 }
 
 void Settings::save() {

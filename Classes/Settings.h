@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,6 +109,9 @@ public:
     static void applyDesignResolution(cocos2d::GLView* view);
     // Alt+Enter: the opposite of what the view is.
     void toggleFullscreen();
+    // The window manager switched full screen itself (a desktop shortcut): the service and the current
+    // profile record what the window now is, as if the player had switched in the game.
+    void followWindowManager(bool fullscreen);
     // Whether the view is full screen (without a desktop view: the choice last recorded).
     bool isFullscreen() const;
     // Gives the desktop view the program's icon from the resource tree.
@@ -116,8 +120,10 @@ public:
     // Copies folder + fileName into the user's pictures folder, else into the folder "Wallpaper"
     // under the current directory (neither is created); the path of the copy, or "" when both fail.
     std::u16string copyToPictures(const std::u16string& fileName, const std::u16string& folder);
-    // Sets the image as the stretched desktop wallpaper; false where the desktop offers no way.
-    bool setDesktopWallpaper(const std::u16string& path);
+    // Sets the image as the stretched desktop wallpaper off the game thread, so a slow or hung desktop
+    // tool never stops the game; the future gives true once the desktop took it, false where it offers
+    // no way or did not answer in time.
+    std::shared_future<bool> setDesktopWallpaper(const std::u16string& path);
 
     // Writes the user data to the writable folder.
     void save();

@@ -46,6 +46,14 @@ install(CODE "
 # installed tree is a plain copy of it.
 install(DIRECTORY ${KESTROVA_RESOURCE_DIR}/
         DESTINATION ${KESTROVA_INSTALL_DATADIR}/kestrova/Resources)
+# The staged tree keeps the search path src/ as a folder even while nothing lives there; the game
+# needs no folder for an empty search path, and a package ships none.
+install(CODE "
+    set(_src \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KESTROVA_INSTALL_DATADIR}/kestrova/Resources/src\")
+    file(GLOB _src_entries \"\${_src}/*\")
+    if(IS_DIRECTORY \"\${_src}\" AND NOT _src_entries)
+        file(REMOVE_RECURSE \"\${_src}\")
+    endif()")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/kestrova.desktop
         DESTINATION ${KESTROVA_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/org.kestrova.kestrova.metainfo.xml

@@ -14,6 +14,10 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventCustom.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerCustom.h"
+#include "engine/platform/GLViewImpl.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
@@ -126,17 +130,15 @@ void OptionsScreen::initWithJson(const rapidjson::Value& element) {
 
     refresh();
     playAppear();
-    scheduleUpdate();
-}
 
-void OptionsScreen::update(float) {
-    // Alt+Enter switches the window while the panel is open: the tick follows.
-    if (_fullscreenCheckBox != nullptr) {
-        const bool fullscreen = Settings::getInstance().isFullscreen();
-        if (_fullscreenCheckBox->isSelected() != fullscreen) {
-            _fullscreenCheckBox->setSelected(fullscreen);
-        }
-    }
+    // The listener belongs to the panel and dies with it.
+    auto* fullscreenFollower = cocos2d::EventListenerCustom::create(
+        cocos2d::GLViewImpl::EVENT_FULLSCREEN_CHANGED, [this](cocos2d::EventCustom*) {
+            if (_fullscreenCheckBox != nullptr) {
+                _fullscreenCheckBox->setSelected(Settings::getInstance().isFullscreen());
+            }
+        });
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(fullscreenFollower, this);
 }
 
 void OptionsScreen::refresh() {

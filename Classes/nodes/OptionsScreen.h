@@ -20,9 +20,9 @@ public:
     static OptionsScreen* create();
     ~OptionsScreen() override;
 
+    // Also keeps the full-screen tick on what the window is, however it was switched (the game's own
+    // switches, the window manager's), from the view's notification of each change.
     void initWithJson(const rapidjson::Value& element) override;
-    // Keeps the full-screen tick on what the window is, however it was switched.
-    void update(float dt) override;
 
     // The level's layout: no profile chooser; credits and exit move towards each other and up into its
     // row, and the panel, shorter by that row, stays centred.

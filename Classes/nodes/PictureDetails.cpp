@@ -1,5 +1,6 @@
 #include "nodes/PictureDetails.h"
 
+#include <chrono>
 #include <new>
 
 #include "GameSound.h"
@@ -42,6 +43,7 @@ constexpr int kThumbnailGroupTag = 1;
 constexpr int kCardGroupTag = 2;
 constexpr int kStoryGroupTag = 3;
 constexpr const char* kProductName = "Kestrova";
+constexpr const char* kWallpaperOutcomeKey = "wallpaperOutcome";
 
 std::string text(const std::string& section, const std::string& id) {
     return TextTable::getInstance().getText(section, id);
@@ -280,10 +282,29 @@ bool PictureDetails::setAsWallpaper() {
         cocos2d::log("wallpaper: '%s' could not be copied", fileName.c_str());
         return false;
     }
-    if (!Settings::getInstance().setDesktopWallpaper(copy)) {
-        showWallpaperNotice(narrow(copy));
+    // The desktop's tools answer off the game thread; a later attempt's answer replaces this one's.
+    _wallpaperCopy = narrow(copy);
+    _wallpaperOutcome = Settings::getInstance().setDesktopWallpaper(copy);
+    if (!isScheduled(kWallpaperOutcomeKey)) {
+        schedule([this](float) { checkWallpaperOutcome(); }, kWallpaperOutcomeKey);
     }
     return true;
+}
+
+void PictureDetails::checkWallpaperOutcome() {
+    if (!_wallpaperOutcome.valid()) {
+        unschedule(kWallpaperOutcomeKey);
+        return;
+    }
+    if (_wallpaperOutcome.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return;
+    }
+    const bool taken = _wallpaperOutcome.get();
+    _wallpaperOutcome = {};
+    unschedule(kWallpaperOutcomeKey);
+    if (!taken) {
+        showWallpaperNotice(_wallpaperCopy);
+    }
 }
 
 void PictureDetails::showWallpaperNotice(const std::string& savedAt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <string>
 
 #include "ui/FactoryNode.h"
@@ -31,9 +32,12 @@ public:
     void onClose();
     void onSetWallpaper(cocos2d::Ref* sender);
     // Renders the picture as the level shows it into a visible-sized JPEG in the writable folder,
-    // copies it into the pictures folder and sets it as the wallpaper; false when the picture file is
-    // missing or the image cannot be written (nothing is copied or set then).
+    // copies it into the pictures folder and starts setting it as the wallpaper; false when the picture
+    // file is missing or the image cannot be written (nothing is copied or set then). The desktop's
+    // answer comes later: the notice shows when the desktop did not take it, nothing when it did.
     bool setAsWallpaper();
+    // Whether the desktop's answer to the last wallpaper attempt is still awaited.
+    bool isAwaitingWallpaper() const { return _wallpaperOutcome.valid(); }
     // Tells the player, in one line under the wallpaper button, that no desktop took the wallpaper
     // and where the picture was saved instead.
     void showWallpaperNotice(const std::string& savedAt);
@@ -46,5 +50,10 @@ protected:
     PictureDetails() = default;
 
 private:
+    // Shows the notice once the desktop's answer came and was a refusal.
+    void checkWallpaperOutcome();
+
     std::string _picture;
+    std::shared_future<bool> _wallpaperOutcome;
+    std::string _wallpaperCopy;
 };

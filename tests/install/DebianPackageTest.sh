@@ -92,7 +92,8 @@ if [[ "$actual" != "$wanted" ]]; then
     fail "packaged files outside the resource tree differ from the expected list:"
     diff <(echo "$wanted") <(echo "$actual") >&2 || true
 fi
-if ! diff -r "$build/Resources" "$root/usr/share/kestrova/Resources" >"$scratch/resources.diff" 2>&1; then
+check_no_empty_folders "$root"
+if differs_from_staged "$build/Resources" "$root/usr/share/kestrova/Resources" "$scratch/resources.diff"; then
     fail "the packaged resource tree differs from the staged one:"
     head -20 "$scratch/resources.diff" >&2
 fi

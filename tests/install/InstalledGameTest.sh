@@ -56,8 +56,10 @@ links=$(find "$prefix" -type l)
 head -c 4 "$prefix/bin/kestrova" | grep -q $'\x7fELF' || fail "bin/kestrova is no program"
 
 resources=$prefix/share/kestrova/Resources
-# The same tree the game runs from in the build folder, file for file and byte for byte.
-if ! diff -r "$build/Resources" "$resources" >"$scratch/resources.diff" 2>&1; then
+# The same tree the game runs from in the build folder, file for file and byte for byte, without
+# empty folders.
+check_no_empty_folders "$prefix"
+if differs_from_staged "$build/Resources" "$resources" "$scratch/resources.diff"; then
     fail "the installed resource tree differs from the staged one:"
     head -20 "$scratch/resources.diff" >&2
 fi
@@ -65,7 +67,6 @@ fi
 for rel in res/fonts/Arial.ttf res/icon.png res/lang res/texts res/ui/Game/ccnode.json res/Scenes res/audio; do
     [[ -e "$resources/$rel" ]] || fail "Resources/$rel is missing"
 done
-[[ -d "$resources/src" ]] || fail "Resources/src is missing"
 
 # Each icon is a PNG of its folder's size.
 for n in "${icon_sizes[@]}"; do

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "engine/base/RefPtr.h"
 #include "GameSound.h"
 #include "NodeBoxes.h"
 #include "ScreenTestSupport.h"
@@ -227,6 +228,8 @@ TEST_F(OptionsScreenTest, CloseAndExitActOnTheContainerAndTheGamesConfirmation) 
     // No: the game goes on and the panel stays.
     int closed = 0;
     container->setOnClose([&closed] { ++closed; });
+    // Held here, so that the closed container can still be asked where it is.
+    cocos2d::RefPtr<PopupScreenBase> keep(container);
     auto* no = top->getConfirmationLayer();
     ASSERT_NE(no, nullptr);
     for (Node* window : no->getChildren()) {

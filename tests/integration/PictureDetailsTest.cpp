@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "Driver.h"
 #include "ScopedEnv.h"
+#include "WaitFor.h"
 #include "GalleryTestStage.h"
 #include "engine/2d/Label.h"
+#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
@@ -199,6 +204,13 @@ protected:
         fs::permissions(fake, fs::perms::owner_all);
     }
 
+    // The desktop's tools answer off the game thread: frames go on until the answer is in.
+    static void awaitTheDesktop(PictureDetails* details) {
+        testing::waitFor(
+            "the desktop's answer", [details] { return !details->isAwaitingWallpaper(); },
+            [] { testing::Driver::get().stepFrames(1); });
+    }
+
     std::string gsettingsLog() const {
         std::ifstream in(root / "gsettings.log");
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -217,6 +229,7 @@ TEST_F(WallpaperExportTest, TheRenderedPictureIsWrittenCopiedAndSetAsTheWallpape
     fs::remove(written);
 
     ASSERT_TRUE(details->setAsWallpaper());
+    awaitTheDesktop(details);
     ASSERT_TRUE(fs::exists(written));
     fs::copy_file(written, testing::Driver::outputPath("WallpaperExport_HarborDawn.jpg"),
                   fs::copy_options::overwrite_existing);
@@ -252,7 +265,9 @@ TEST_F(WallpaperExportTest, TheRenderedPictureIsWrittenCopiedAndSetAsTheWallpape
 
     // Again: the same file, overwritten.
     ASSERT_TRUE(details->setAsWallpaper());
+    awaitTheDesktop(details);
     EXPECT_TRUE(fs::exists(written));
+    EXPECT_EQ(details->getChildByName("wallpaperNotice"), nullptr);
 }
 
 TEST_F(WallpaperExportTest, ADesktopThatRefusesTheWallpaperIsToldToThePlayerInOneLine) {
@@ -262,6 +277,7 @@ TEST_F(WallpaperExportTest, ADesktopThatRefusesTheWallpaperIsToldToThePlayerInOn
     PictureDetails* details = open("HarborDawn");
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(details->setAsWallpaper()) << "the picture is still saved";
+    awaitTheDesktop(details);
     const fs::path copy = root / "Pictures" / "Kestrova_HarborDawn.jpg";
     EXPECT_TRUE(fs::exists(copy));
     auto* notice = dynamic_cast<cocos2d::Label*>(details->getChildByName("wallpaperNotice"));
@@ -273,6 +289,7 @@ TEST_F(WallpaperExportTest, ADesktopThatRefusesTheWallpaperIsToldToThePlayerInOn
     testing::Driver::get().saveScreenshot(testing::Driver::outputPath("PictureDetails_wallpaper_refused.png"));
     // Asking again shows one notice, not two; it goes after a few seconds.
     ASSERT_TRUE(details->setAsWallpaper());
+    awaitTheDesktop(details);
     int notices = 0;
     for (Node* child : details->getChildren()) {
         notices += child->getName() == "wallpaperNotice" ? 1 : 0;
@@ -291,6 +308,7 @@ TEST_F(WallpaperExportTest, UnderXfceGnomesInstalledSettingsAreLeftAloneAndThePl
     ASSERT_NE(details, nullptr);
     details->showFinishedPicture();
     ASSERT_TRUE(details->setAsWallpaper());
+    awaitTheDesktop(details);
     EXPECT_TRUE(gsettingsLog().empty()) << gsettingsLog();
     const fs::path copy = root / "Pictures" / "Kestrova_HarborDawn.jpg";
     EXPECT_TRUE(fs::exists(copy));
@@ -300,6 +318,45 @@ TEST_F(WallpaperExportTest, UnderXfceGnomesInstalledSettingsAreLeftAloneAndThePl
               "Your desktop did not take the wallpaper. The picture is saved at " + copy.string());
     testing::Driver::get().stepFrames(10);
     testing::Driver::get().saveScreenshot(testing::Driver::outputPath("PictureDetails_wallpaper_xfce.png"));
+}
+
+// A desktop tool that never answers: the game draws on while it hangs, and the notice comes only once
+// the attempt's deadline has passed and the tool was killed.
+TEST_F(WallpaperExportTest, AHungDesktopToolNeverStopsTheGameAndTheNoticeComesAfterTheDeadline) {
+    const fs::path never = root / "never";
+    ASSERT_EQ(::mkfifo(never.c_str(), 0600), 0);
+    const fs::path pidFile = root / "hung.pid";
+    writeGsettings("echo $$ > '" + pidFile.string() + "'; read x < '" + never.string() + "'");
+    gallerytest::picture("HarborDawn").state = 3;
+    PictureDetails* details = open("HarborDawn");
+    ASSERT_NE(details, nullptr);
+    details->showFinishedPicture();
+    ASSERT_TRUE(details->setAsWallpaper());
+
+    testing::waitFor(
+        "the desktop tool to start", [&] { return fs::exists(pidFile) && fs::file_size(pidFile) > 0; },
+        [] { testing::Driver::get().stepFrames(1); });
+    pid_t tool = 0;
+    std::ifstream(pidFile) >> tool;
+    ASSERT_GT(tool, 0);
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const unsigned int before = director->getTotalFrames();
+    testing::Driver::get().stepFrames(30);
+    EXPECT_EQ(director->getTotalFrames(), before + 30);
+    EXPECT_EQ(::kill(tool, 0), 0) << "the tool still hangs while the game draws";
+    EXPECT_TRUE(details->isAwaitingWallpaper());
+    EXPECT_EQ(details->getChildByName("wallpaperNotice"), nullptr) << "no answer yet, no notice";
+
+    testing::waitFor(
+        "the notice", [details] { return details->getChildByName("wallpaperNotice") != nullptr; },
+        [] { testing::Driver::get().stepFrames(1); });
+    EXPECT_NE(::kill(tool, 0), 0) << "the hung tool was ended before the notice came";
+    auto* notice = dynamic_cast<cocos2d::Label*>(details->getChildByName("wallpaperNotice"));
+    ASSERT_NE(notice, nullptr);
+    const fs::path copy = root / "Pictures" / "Kestrova_HarborDawn.jpg";
+    EXPECT_NE(notice->getString().find(copy.string()), std::string::npos) << notice->getString();
+    testing::Driver::get().stepFrames(10);
+    testing::Driver::get().saveScreenshot(testing::Driver::outputPath("PictureDetails_wallpaper_hung_tool.png"));
 }
 
 TEST_F(WallpaperExportTest, AMissingPictureFileWritesAndSetsNothing) {

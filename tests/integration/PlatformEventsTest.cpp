@@ -125,6 +125,36 @@ TEST_F(PlatformEventsTest, MinimiseAndRestoreMapToBackgroundAndForeground) {
     EXPECT_EQ(app.log, (Log{"focus lost", "background", "foreground", "focus resumed"}));
 }
 
+// The desktop may blank and lock the screen whenever the player is not at the game: the window without
+// the focus or minimised, or the game paused. While it is played, the screen stays on.
+TEST_F(PlatformEventsTest, TheScreenIsKeptOnOnlyWhileTheGameIsInFrontAndPlayed) {
+    cocos2d::GLViewImpl* view = driver().view();
+    driver().stepFrames(1);
+    EXPECT_TRUE(view->isScreenKeptOn()) << "played";
+
+    driver().focusLost();
+    driver().stepFrames(1);
+    EXPECT_FALSE(view->isScreenKeptOn()) << "another window in front";
+    driver().focusGained();
+    driver().stepFrames(1);
+    EXPECT_TRUE(view->isScreenKeptOn());
+
+    driver().minimize();
+    driver().stepFrames(1);
+    EXPECT_FALSE(view->isScreenKeptOn()) << "minimised";
+    driver().restore();
+    driver().focusGained();
+    driver().stepFrames(1);
+    EXPECT_TRUE(view->isScreenKeptOn());
+
+    Director::getInstance()->pause();
+    driver().stepFrames(1);
+    EXPECT_FALSE(view->isScreenKeptOn()) << "paused";
+    Director::getInstance()->resume();
+    driver().stepFrames(1);
+    EXPECT_TRUE(view->isScreenKeptOn());
+}
+
 TEST_F(PlatformEventsTest, CloseRequestWithDiscardKeepsTheWindowAndTheLoopRunning) {
     app.discardClose = true;
     driver().closeRequest();

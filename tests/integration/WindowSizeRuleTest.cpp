@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -110,10 +111,23 @@ protected:
         driver().stepFrames(2);
     }
 
+    std::string windowId() const {
+        const std::string ids = server->run({"xdotool", "search", "--name", "^Kestrova$"});
+        return ids.substr(0, ids.find('\n'));
+    }
+
+    // What a desktop's full-screen shortcut does: the window manager switches the window itself.
+    void windowManagerToggle() {
+        int status = -1;
+        server->run({"wmctrl", "-i", "-r", windowId(), "-b", "toggle,fullscreen"}, &status);
+        ASSERT_EQ(status, 0) << "wmctrl failed";
+    }
+
+    static bool haveWmctrl() { return std::system("command -v wmctrl >/dev/null 2>&1") == 0; }
+
     Placement placement() const {
         Placement where;
-        const std::string ids = server->run({"xdotool", "search", "--name", "^Kestrova$"});
-        const std::string id = ids.substr(0, ids.find('\n'));
+        const std::string id = windowId();
         if (id.empty()) {
             return where;
         }
@@ -343,11 +357,96 @@ TEST_F(WindowSizeRuleTest, WithoutAWindowManagerFullScreenCoversTheScreenAndTheT
     const Placement window = placement();
     EXPECT_EQ(window.width, 1024) << window.describe();
     EXPECT_EQ(window.height, 648) << window.describe();
-    EXPECT_EQ(window.y, 60) << window.describe();
+    // Centred with room for the title bar assumed while no manager reports a frame.
+    EXPECT_EQ(window.y, (768 - 648 - 30) / 2 + 30) << window.describe();
     EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
     altEnter();
     waitForFullScreen();
     EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+}
+
+// A desktop's shortcut switches full screen behind the game's back: the game's flag, the open panel's
+// tick and the saved choice follow the window, and the game's own switches go on working from there.
+TEST_F(WindowSizeRuleTest, TheWindowManagersFullScreenSwitchIsFollowedByTheTickAndTheProfile) {
+    if (!haveWmctrl()) {
+        GTEST_SKIP() << "wmctrl is not installed";
+    }
+    useScreen(1024, 768);
+    saveAnn(false);
+    launch();
+    waitForAWindowThatFits();
+    OptionsScreen* panel = openOptions();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->getFullscreenCheckBox()->isSelected());
+
+    windowManagerToggle();
+    waitForFullScreen();
+    EXPECT_TRUE(Settings::getInstance().isFullscreen());
+    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected()) << "the tick shows the window";
+    EXPECT_TRUE(ann().fullscreen) << "the profile keeps what the player last saw";
+    server->run({"import", "-window", "root",
+                 testing::Driver::outputPath("WindowSizeRule_tick_after_window_manager_toggle.png")});
+
+    windowManagerToggle();
+    waitForAWindowThatFits();
+    EXPECT_FALSE(Settings::getInstance().isFullscreen());
+    EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
+    EXPECT_FALSE(ann().fullscreen);
+
+    // The game's own switch still works both ways after the manager's.
+    windowManagerToggle();
+    waitForFullScreen();
+    altEnter();
+    waitForAWindowThatFits();
+    EXPECT_FALSE(panel->getFullscreenCheckBox()->isSelected());
+    clickTheTick(panel);
+    waitForFullScreen();
+    EXPECT_TRUE(ann().fullscreen);
+
+    // Left full screen by the manager, saved: the next start opens full screen.
+    windowManagerToggle();
+    waitForAWindowThatFits();
+    windowManagerToggle();
+    waitForFullScreen();
+    ASSERT_TRUE(UserDataIO::saveUserData());
+    launch();
+    waitForFullScreen();
+    EXPECT_TRUE(ann().fullscreen);
+}
+
+// The start follows the switch's rule: at 640x480 openbox's frame leaves no room for the smallest window
+// the switch allows, so a player saved as windowed starts full screen, the choice kept.
+TEST_F(WindowSizeRuleTest, At640x480UnderOpenboxAWindowedPlayerStartsFullScreenAsTheSwitchWouldKeepIt) {
+    useScreen(640, 480);
+    saveAnn(false);
+    launch();
+    waitForFullScreen();
+    EXPECT_TRUE(Settings::getInstance().isFullscreen());
+    EXPECT_FALSE(ann().fullscreen) << "the player's choice stays for a larger screen";
+    OptionsScreen* panel = openOptions();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->getFullscreenCheckBox()->isSelected());
+    server->run({"import", "-window", "root", testing::Driver::outputPath("WindowSizeRule_640x480.png")});
+    altEnter();
+    driver().stepFrames(10);
+    EXPECT_TRUE(coversTheScreen(placement())) << placement().describe();
+}
+
+// A window manager that reports no frame (XWayland under weston, or none at all) still gets room for a
+// title bar: the window's top is not pushed off the screen.
+TEST_F(WindowSizeRuleTest, WithoutAReportedFrameAWindowLeavesRoomForATitleBar) {
+    useScreen(1366, 768, false);
+    saveAnn(false);
+    launch();
+    testing::waitFor(
+        "a window", [this] { return placement().found && !coversTheScreen(placement()); },
+        [] { driver().stepFrames(1); });
+    driver().stepFrames(5);
+    const Placement window = placement();
+    EXPECT_GE(window.y, 30) << window.describe();
+    EXPECT_LE(window.y + window.height, 768) << window.describe();
+    EXPECT_LE(window.height, 768 - 30) << window.describe();
+    EXPECT_FALSE(Settings::getInstance().isFullscreen());
 }
 
 // Alt+Enter typed into the new player's name only switches the window: the name is not taken until

@@ -99,7 +99,9 @@ bool Application::openURL(const std::string& url) {
         return false;
     }
     if (pid == 0) {
-        // The URL is passed as one argument, never through a shell.
+        // The browser it starts inherits none of the game's open files. The URL is passed as one
+        // argument, never through a shell.
+        closefrom(STDERR_FILENO + 1);
         execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <string>
 
 namespace cocos2d {
@@ -23,11 +24,17 @@ public:
     // that desktop's own way: the GNOME family, Cinnamon and MATE through gsettings, KDE Plasma
     // through its shell's scripting interface on the session bus, Xfce through xfconf-query. True
     // only when that desktop took it: the tool succeeded and, where it can be read, the setting now
-    // names the image. Any other desktop, a missing or failing tool, or one that hangs past a few
-    // seconds (it is killed) gives false and one log line, on every call, saying why and where the
-    // picture is. An empty path or a missing file is refused with its own line. Blocks until the
-    // desktop's tools have answered.
+    // names the image. Any other desktop, a missing or failing tool, or tools that together take
+    // longer than one deadline for the whole attempt (the one then running is killed) give false and
+    // one log line, on every call, saying why and where the picture is. An empty path or a missing
+    // file is refused with its own line. Blocks until the desktop's tools have answered or the
+    // deadline passed: the game asks through setDesktopWallpaperInBackground.
     static bool setDesktopWallpaper(const std::string& imagePath);
+
+    // setDesktopWallpaper on a thread of the engine's own, one attempt after another; returns at once
+    // and the future gives the outcome when it is known. The game thread never waits for a desktop
+    // tool. Attempts still waiting or running when the program ends are given up.
+    static std::shared_future<bool> setDesktopWallpaperInBackground(const std::string& imagePath);
 };
 
 }  // namespace cocos2d

@@ -27,6 +27,8 @@ public:
     bool isClosePending() const { return _closePending; }
     void discardClose() { _closePending = false; }
     void setFocused(bool focused) { _focused = focused; }
+    // Shown and with the input focus: the player is at the game.
+    bool isInFront() const { return _focused && !_minimized; }
 
 private:
     void onWindowEvent(const SDL_WindowEvent& event);

@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "platform/sdl/EventPump.h"
 #include "platform/sdl/TerminationSignals.h"
 #include "platform/sdl/ImageCodec.h"
+#include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/VideoDriver.h"
 #include "renderer/gl/Drawable.h"
 #include "renderer/gl/GLContext.h"
@@ -28,7 +31,8 @@ struct GLViewImpl::Backend {
     bool fullscreen = false;
     int windowedWidth = 1280;
     int windowedHeight = 810;
-    // The window manager's frame around the window, in window units, once it has reported one.
+    // The window manager's frame around the window, in window units, once it has reported one; until
+    // then a title bar (Backend's constructor). XWayland under weston never reports one.
     int frameTop = 0;
     int frameLeft = 0;
     int frameBottom = 0;
@@ -38,14 +42,18 @@ struct GLViewImpl::Backend {
     bool fitPending = false;
     // Full screen asked for, not yet seen covering the display.
     bool coverPending = false;
+    // A window asked for, the display not yet seen uncovered.
+    bool leavePending = false;
     Clock::time_point requestedAt;
     // Full screen made by this view: a borderless window over the whole display.
     bool coveredByHand = false;
     bool textInput = false;
     bool present = true;
     std::string iconPath;
+    GLViewImpl::WindowSizeRule sizeRule;
     std::unique_ptr<EventPump> pump;
 
+    Backend();
     ~Backend() {
         if (context) {
             SDL_GL_DeleteContext(context);
@@ -62,6 +70,9 @@ namespace {
 // before the view stops waiting (no manager, or one that draws no frame) or covers the display itself.
 constexpr std::chrono::seconds kFrameReportWait{5};
 constexpr std::chrono::seconds kFullscreenWait{2};
+// The frame assumed until the window manager reports one: a title bar, about as high as the common
+// desktops draw it. A manager that never reports its frame still draws one.
+constexpr int kAssumedTitleBar = 30;
 
 GLViewImpl::CreationFailure& lastFailure() {
     static GLViewImpl::CreationFailure failure;
@@ -106,6 +117,7 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    screensaver::prepare();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logAt(LogLevel::Error, "GLView: cannot initialise video: %s", SDL_GetError());
         recordFailure("a screen to open a window on", std::string("none: ") + SDL_GetError());
@@ -115,6 +127,10 @@ bool ensureVideo() {
 }
 
 }  // namespace
+
+GLViewImpl::Backend::Backend() : frameTop(kAssumedTitleBar) {}
+
+const char* const GLViewImpl::EVENT_FULLSCREEN_CHANGED = "glview_fullscreen_changed";
 
 const GLViewImpl::CreationFailure& GLViewImpl::getLastCreationFailure() {
     return lastFailure();
@@ -126,6 +142,14 @@ std::optional<Size> GLViewImpl::getUsableScreenArea() {
     }
     const SDL_Rect bounds = usableBounds(0);
     return Size(static_cast<float>(bounds.w), static_cast<float>(bounds.h));
+}
+
+std::optional<Size> GLViewImpl::getUsableNewWindowArea() {
+    std::optional<Size> area = getUsableScreenArea();
+    if (area) {
+        area->height = std::max(0.0f, area->height - static_cast<float>(kAssumedTitleBar));
+    }
+    return area;
 }
 
 GLViewImpl::GLViewImpl() : _backend(std::make_unique<Backend>()) {}
@@ -232,6 +256,7 @@ void GLViewImpl::end() {
     if (!_backend->window) {
         return;
     }
+    screensaver::keepScreenOn(false);
     gl::shutdown();
     _backend.reset(new Backend());
 }
@@ -374,9 +399,11 @@ void GLViewImpl::enterFullscreen() {
     }
     _backend->fullscreen = true;
     _backend->fitPending = false;
+    _backend->leavePending = false;
     _backend->coverPending = videoDriverHasScreen();
     _backend->requestedAt = Backend::Clock::now();
     refreshFrameSize();
+    notifyFullscreenChange(false);
 }
 
 void GLViewImpl::exitFullscreen(int width, int height) {
@@ -384,6 +411,7 @@ void GLViewImpl::exitFullscreen(int width, int height) {
         return;
     }
     _backend->coverPending = false;
+    const bool wasFullscreen = _backend->fullscreen;
     if (_backend->coveredByHand) {
         SDL_SetWindowBordered(_backend->window, SDL_TRUE);
         _backend->coveredByHand = false;
@@ -391,6 +419,7 @@ void GLViewImpl::exitFullscreen(int width, int height) {
     if (_backend->fullscreen) {
         SDL_SetWindowFullscreen(_backend->window, 0);
         _backend->fullscreen = false;
+        _backend->leavePending = videoDriverHasScreen();
     }
     if (width > 0 && height > 0) {
         _backend->windowedWidth = width;
@@ -404,6 +433,76 @@ void GLViewImpl::exitFullscreen(int width, int height) {
     if (!_backend->iconPath.empty()) {
         setIcon(_backend->iconPath);
     }
+    if (wasFullscreen) {
+        notifyFullscreenChange(false);
+    }
+}
+
+void GLViewImpl::setWindowSizeRule(WindowSizeRule rule) {
+    _backend->sizeRule = std::move(rule);
+}
+
+Size GLViewImpl::ruledWindowSize() {
+    const Size current(static_cast<float>(_backend->windowedWidth), static_cast<float>(_backend->windowedHeight));
+    const std::optional<Size> room = getUsableWindowArea();
+    if (!room) {
+        return current;
+    }
+    if (_backend->sizeRule) {
+        return _backend->sizeRule(*room);
+    }
+    if (room->width <= 0.0f || room->height <= 0.0f) {
+        return current;
+    }
+    const float scale = std::min({1.0f, room->width / current.width, room->height / current.height});
+    return Size(std::floor(current.width * scale), std::floor(current.height * scale));
+}
+
+bool GLViewImpl::windowCoversDisplay() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(_backend->window, &width, &height);
+    SDL_Rect display{0, 0, 0, 0};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_backend->window), &display);
+    // The size alone: the frame the manager reports lags behind it. A window of ours never has the
+    // display's size, the rule leaving room for a frame.
+    return width == display.w && height == display.h;
+}
+
+void GLViewImpl::followWindowManager(bool fullscreen) {
+    logAt(LogLevel::Info, "GLView: the window manager made the window %s", fullscreen ? "full screen" : "a window");
+    // SDL keeps its own record of full screen and acts only on a change of it: told what the window
+    // already is, it asks the manager for nothing new, and our next switch is one again.
+    SDL_SetWindowFullscreen(_backend->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    _backend->fullscreen = fullscreen;
+    if (!fullscreen) {
+        // The manager gives back whatever size the window had before, which may not suit this screen.
+        refreshWindowFrame();
+        const Size window = ruledWindowSize();
+        if (window.width <= 0.0f || window.height <= 0.0f) {
+            logAt(LogLevel::Info, "GLView: the screen holds no window the program allows; it stays full screen");
+            SDL_SetWindowFullscreen(_backend->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            _backend->fullscreen = true;
+            _backend->coverPending = true;
+            _backend->requestedAt = Backend::Clock::now();
+            refreshFrameSize();
+            return;
+        }
+        _backend->windowedWidth = static_cast<int>(window.width);
+        _backend->windowedHeight = static_cast<int>(window.height);
+        SDL_SetWindowSize(_backend->window, _backend->windowedWidth, _backend->windowedHeight);
+        centreInUsableArea();
+        _backend->fitPending = true;
+        _backend->requestedAt = Backend::Clock::now();
+    }
+    refreshFrameSize();
+    notifyFullscreenChange(true);
+}
+
+void GLViewImpl::notifyFullscreenChange(bool byWindowManager) {
+    const FullscreenChange change{_backend->fullscreen, byWindowManager};
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(
+        EVENT_FULLSCREEN_CHANGED, const_cast<FullscreenChange*>(&change));
 }
 
 std::optional<Size> GLViewImpl::getUsableWindowArea() {
@@ -457,7 +556,7 @@ void GLViewImpl::keepPlacement() {
         int h = 0;
         SDL_Rect display{0, 0, 0, 0};
         SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(_backend->window), &display);
-        const bool covers = gl::currentDrawableSize(&w, &h) &&
+        const bool covers = windowCoversDisplay() && gl::currentDrawableSize(&w, &h) &&
                             w == static_cast<int>(static_cast<float>(display.w) * windowToPixelRatioX()) &&
                             h == static_cast<int>(static_cast<float>(display.h) * windowToPixelRatioY());
         if (covers) {
@@ -466,6 +565,9 @@ void GLViewImpl::keepPlacement() {
             coverDisplayByHand();
         }
     }
+    if (_backend->leavePending && (!windowCoversDisplay() || waitedLong(kFullscreenWait))) {
+        _backend->leavePending = false;
+    }
     if (_backend->fitPending) {
         const bool hadFrame = _backend->frameKnown;
         const int oldTop = _backend->frameTop;
@@ -473,24 +575,34 @@ void GLViewImpl::keepPlacement() {
         refreshWindowFrame();
         if (_backend->frameKnown &&
             (!hadFrame || oldTop != _backend->frameTop || oldLeft != _backend->frameLeft)) {
-            // The frame came, or differs from the one the window was placed with: fit and centre again.
-            const std::optional<Size> room = getUsableWindowArea();
-            if (room && room->width > 0 && room->height > 0) {
-                const float scale = std::min({1.0f, room->width / static_cast<float>(_backend->windowedWidth),
-                                              room->height / static_cast<float>(_backend->windowedHeight)});
-                if (scale < 1.0f) {
-                    _backend->windowedWidth =
-                        static_cast<int>(static_cast<float>(_backend->windowedWidth) * scale);
-                    _backend->windowedHeight =
-                        static_cast<int>(static_cast<float>(_backend->windowedHeight) * scale);
-                    SDL_SetWindowSize(_backend->window, _backend->windowedWidth, _backend->windowedHeight);
-                }
+            // The frame came, or differs from the one the window was sized with: the rule again.
+            _backend->fitPending = false;
+            const Size window = ruledWindowSize();
+            if (window.width <= 0.0f || window.height <= 0.0f) {
+                logAt(LogLevel::Info,
+                      "GLView: with the window manager's frame the screen holds no window the program allows; "
+                      "full screen instead");
+                enterFullscreen();
+                return;
+            }
+            const int width = static_cast<int>(window.width);
+            const int height = static_cast<int>(window.height);
+            if (width != _backend->windowedWidth || height != _backend->windowedHeight) {
+                _backend->windowedWidth = width;
+                _backend->windowedHeight = height;
+                SDL_SetWindowSize(_backend->window, width, height);
             }
             centreInUsableArea();
             refreshFrameSize();
-            _backend->fitPending = false;
         } else if (_backend->frameKnown || waitedLong(kFrameReportWait)) {
             _backend->fitPending = false;
+        }
+    }
+    // A switch of the window manager's own (a desktop shortcut, wmctrl): SDL reports only the new size.
+    if (!_backend->coverPending && !_backend->leavePending && !_backend->coveredByHand && videoDriverHasScreen()) {
+        const bool covers = windowCoversDisplay();
+        if (covers != _backend->fullscreen) {
+            followWindowManager(covers);
         }
     }
 }
@@ -567,6 +679,13 @@ void GLViewImpl::pollEvents() {
         _backend->pump->pollAll();
     }
     keepPlacement();
+    // The screen stays on only while the game is in front and played, not paused or minimised.
+    screensaver::keepScreenOn(_backend->window && _backend->pump && _backend->pump->isInFront() &&
+                              !Director::getInstance()->isPaused());
+}
+
+bool GLViewImpl::isScreenKeptOn() const {
+    return screensaver::isScreenKeptOn();
 }
 
 }  // namespace cocos2d

@@ -1,14 +1,21 @@
 #include "engine/services/DesktopServices.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "services/xdg/CurrentDesktop.h"
 #include "services/xdg/GsettingsWallpaper.h"
 #include "services/xdg/PlasmaWallpaper.h"
+#include "services/xdg/ToolProcess.h"
 #include "services/xdg/WallpaperAttempt.h"
 #include "services/xdg/XfceWallpaper.h"
 
@@ -47,6 +54,67 @@ std::string readUserDir(const std::string& file, const std::string& key) {
     }
     return "";
 }
+
+// The thread that runs the desktop's tools, one attempt after another, started with the first.
+class WallpaperWorker {
+public:
+    static WallpaperWorker& get() {
+        static WallpaperWorker worker;
+        return worker;
+    }
+
+    std::shared_future<bool> start(const std::string& imagePath) {
+        std::promise<bool> outcome;
+        std::shared_future<bool> future = outcome.get_future().share();
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _attempts.emplace_back(imagePath, std::move(outcome));
+            if (!_thread.joinable()) {
+                _thread = std::thread([this] { run(); });
+            }
+        }
+        _wake.notify_one();
+        return future;
+    }
+
+    // At the program's end: a running tool is killed, nothing more is started.
+    ~WallpaperWorker() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stopping = true;
+        }
+        _wake.notify_one();
+        xdg::cancelTools();
+        if (_thread.joinable()) {
+            _thread.join();
+        }
+    }
+
+private:
+    WallpaperWorker() = default;
+
+    void run() {
+        for (;;) {
+            std::pair<std::string, std::promise<bool>> attempt;
+            {
+                std::unique_lock<std::mutex> lock(_mutex);
+                _wake.wait(lock, [this] { return _stopping || !_attempts.empty(); });
+                if (_stopping) {
+                    return;
+                }
+                attempt = std::move(_attempts.front());
+                _attempts.pop_front();
+            }
+            attempt.second.set_value(DesktopServices::setDesktopWallpaper(attempt.first));
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::pair<std::string, std::promise<bool>>> _attempts;
+    bool _stopping = false;
+    std::thread _thread;
+};
 
 }  // namespace
 
@@ -110,6 +178,7 @@ bool DesktopServices::setDesktopWallpaper(const std::string& imagePath) {
         return false;
     }
     const std::string path = fs::absolute(imagePath, ec).lexically_normal().string();
+    const xdg::SharedToolDeadline deadline;
     const std::string uri = fileUri(path);
     // Only the desktop that is running shows a wallpaper: another desktop's settings may well be
     // installed (GNOME's schemas under Xfce) and take a value nobody ever reads.
@@ -139,6 +208,10 @@ bool DesktopServices::setDesktopWallpaper(const std::string& imagePath) {
             attempt.refusal.c_str(), path.c_str());
     }
     return attempt.taken;
+}
+
+std::shared_future<bool> DesktopServices::setDesktopWallpaperInBackground(const std::string& imagePath) {
+    return WallpaperWorker::get().start(imagePath);
 }
 
 }  // namespace cocos2d

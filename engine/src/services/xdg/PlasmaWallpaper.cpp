@@ -1,5 +1,6 @@
 #include "services/xdg/PlasmaWallpaper.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ constexpr const char* kMethod = "org.kde.PlasmaShell.evaluateScript";
 constexpr const char* kReportMark = "wallpapers=[";
 
 std::vector<std::vector<std::string>> scriptCalls(const std::string& script) {
-    const std::string replyLimit = "--reply-timeout=" + std::to_string(toolTimeLimit().count());
+    const std::string replyLimit = "--reply-timeout=" + std::to_string(std::max<long long>(1, toolTimeLeft().count()));
     std::vector<std::vector<std::string>> calls = {
         {"dbus-send", "--session", "--print-reply", replyLimit, std::string("--dest=") + kService, kObject,
          kMethod, "string:" + script},

@@ -1,11 +1,13 @@
 #include "services/xdg/ToolProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -23,9 +25,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr size_t kOutputCap = 64 * 1024;
 
-std::chrono::milliseconds& limitSlot() {
-    static std::chrono::milliseconds limit{5000};
-    return limit;
+// Long enough for a slow settings daemon that answers (Xfce asks 1 + 3 questions per backdrop);
+// the game draws on meanwhile, so a hang costs the player only the wait for the notice.
+std::atomic<long long> gLimitMs{10000};
+std::atomic<bool> gCancelled{false};
+// How often a wait looks whether the tools were cancelled.
+constexpr int kCancelCheckMs = 100;
+
+thread_local std::optional<Clock::time_point> tSharedDeadline;
+
+Clock::time_point deadlineForNewRun() {
+    return tSharedDeadline ? *tSharedDeadline : Clock::now() + toolTimeLimit();
 }
 
 // Both ends close on exec; the child gets its own copies through dup2.
@@ -128,11 +138,28 @@ std::string ToolRun::describe(const std::string& program) const {
 }
 
 std::chrono::milliseconds toolTimeLimit() {
-    return limitSlot();
+    return std::chrono::milliseconds(gLimitMs.load());
 }
 
 void setToolTimeLimit(std::chrono::milliseconds limit) {
-    limitSlot() = limit;
+    gLimitMs.store(limit.count());
+}
+
+SharedToolDeadline::SharedToolDeadline() {
+    tSharedDeadline = Clock::now() + toolTimeLimit();
+}
+
+SharedToolDeadline::~SharedToolDeadline() {
+    tSharedDeadline.reset();
+}
+
+std::chrono::milliseconds toolTimeLeft() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadlineForNewRun() - Clock::now());
+    return std::max(std::chrono::milliseconds(0), left);
+}
+
+void cancelTools() {
+    gCancelled.store(true);
 }
 
 ToolRun runTool(const std::vector<std::string>& args) {
@@ -157,6 +184,9 @@ ToolRun runTool(const std::vector<std::string>& args) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
+    // Nothing else of the game's: descriptors opened without close-on-exec (by libraries, or by another
+    // thread at this moment) would otherwise live on in the tool and whatever daemon it leaves behind.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // A group of its own, so a timeout ends whatever the tool started too; signals the game ignores
@@ -186,7 +216,7 @@ ToolRun runTool(const std::vector<std::string>& args) {
     ::fcntl(err.read(), F_SETFL, O_NONBLOCK);
     const int pidFd = openPidFd(pid);
 
-    const Clock::time_point deadline = Clock::now() + limitSlot();
+    const Clock::time_point deadline = deadlineForNewRun();
     bool outOpen = true;
     bool errOpen = true;
     bool exited = false;
@@ -194,7 +224,7 @@ ToolRun runTool(const std::vector<std::string>& args) {
     // Until the tool exits: a daemon it leaves behind may hold the pipes open much longer.
     while (!exited) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
+        if (left.count() <= 0 || gCancelled.load()) {
             break;
         }
         pollfd fds[3];
@@ -209,8 +239,7 @@ ToolRun runTool(const std::vector<std::string>& args) {
             fds[count++] = {pidFd, POLLIN, 0};
         }
         // Without a process descriptor, look for the exit every few milliseconds.
-        const int wait =
-            pidFd >= 0 ? static_cast<int>(left.count()) : std::min<int>(10, static_cast<int>(left.count()));
+        const int wait = std::min<int>(pidFd >= 0 ? kCancelCheckMs : 10, static_cast<int>(left.count()));
         if (::poll(fds, count, wait) < 0 && errno != EINTR) {
             break;
         }

@@ -20,15 +20,32 @@ struct ToolRun {
     std::string describe(const std::string& program) const;
 };
 
-// The longest a desktop tool may take before it and everything it started are killed, so a hung
-// settings daemon or session bus cannot freeze the game.
+// The longest the desktop's tools may take together for one wallpaper attempt before the one
+// running is killed with everything it started, so a hung settings daemon or session bus ends the
+// attempt.
 std::chrono::milliseconds toolTimeLimit();
 // Tests shorten it to see a hang end without waiting seconds.
 void setToolTimeLimit(std::chrono::milliseconds limit);
 
+// While one lives, every tool run on its thread shares one deadline, toolTimeLimit() from its making:
+// the tools of one attempt cannot add up their limits. Without one each run has the whole limit.
+class SharedToolDeadline {
+public:
+    SharedToolDeadline();
+    ~SharedToolDeadline();
+    SharedToolDeadline(const SharedToolDeadline&) = delete;
+    SharedToolDeadline& operator=(const SharedToolDeadline&) = delete;
+};
+// What is left of it for a tool started now on this thread.
+std::chrono::milliseconds toolTimeLeft();
+
+// Ends the tool running now, and every later one at once, as if its time were up: the game is ending.
+void cancelTools();
+
 // Runs args[0] (looked up on PATH) with the arguments as given: no shell, so any byte in them stays
-// itself. Its stdin is /dev/null; stdout and stderr are captured (the first 64 KiB of each). The
-// tool runs in a process group of its own, all of which is killed when the limit passes.
+// itself. Its stdin is /dev/null; stdout and stderr are captured (the first 64 KiB of each); it
+// inherits no other open file of the game's. The tool runs in a process group of its own, all of
+// which is killed when the time left passes.
 ToolRun runTool(const std::vector<std::string>& args);
 
 }  // namespace cocos2d::xdg

@@ -27,7 +27,7 @@ using cocos2d::DesktopServices;
 using testing::ScopedEnv;
 
 enum class Gsettings { Absent, Works, Refuses, Unsaved, Ignores, Hangs };
-enum class Xfconf { Absent, Works, Refuses };
+enum class Xfconf { Absent, Works, Refuses, Slow };
 enum class PlasmaShell { Absent, Works, KeepsOld, NotRunning };
 
 // A desktop made of fake tools on a PATH of the test's own. Each records its arguments (one line per
@@ -159,11 +159,13 @@ protected:
             std::ofstream(store / fs::path(image.substr(1)).replace_filename("image-style")) << "5\n";
             listing += image + "\\n" + image.substr(0, image.rfind('/')) + "/image-style\\n";
         }
-        const std::string set = mode == Xfconf::Works
+        const std::string set = mode != Xfconf::Refuses
                                     ? "printf '%s\\n' \"$value\" > \"$file\""
                                     : "printf 'Failed to set property \"%s\"\\n' \"$prop\" >&2; exit 1";
+        // A busy settings daemon: every answer takes a while, and every answer comes.
+        const std::string delay = mode == Xfconf::Slow ? "/bin/sleep 0.3\n" : "";
         tool("xfconf-query",
-             "prop=; value=; setting=; listing=\n"
+             delay + "prop=; value=; setting=; listing=\n"
              "while [ $# -gt 0 ]; do\n"
              "  case \"$1\" in\n"
              "    -c|-t) shift ;;\n"
@@ -476,11 +478,16 @@ TEST_F(DesktopWallpaperTest, PlasmaRunsOneScriptThatStretchesThePictureOnEveryDe
     EXPECT_EQ(file(fs::path("store") / "plasma-image"), uri);
     const std::vector<std::string> all = calls();
     ASSERT_EQ(all.size(), 1u);
-    const std::string expectedStart =
-        "dbus-send --session --print-reply --reply-timeout=" + std::to_string(savedLimit.count()) +
-        " --dest=org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell.evaluateScript string:var uri = \"" +
-        uri + "\";";
-    EXPECT_EQ(all[0].rfind(expectedStart, 0), 0u) << all[0];
+    // The shell may take what is left of the attempt's deadline to answer, no more.
+    const std::string client = "dbus-send --session --print-reply --reply-timeout=";
+    ASSERT_EQ(all[0].rfind(client, 0), 0u) << all[0];
+    const long long replyLimit = std::stoll(all[0].substr(client.size()));
+    EXPECT_GT(replyLimit, 0);
+    EXPECT_LE(replyLimit, savedLimit.count());
+    const std::string expectedRest =
+        " --dest=org.kde.plasmashell /PlasmaShell org.kde.PlasmaShell.evaluateScript string:var uri = \"" + uri +
+        "\";";
+    EXPECT_NE(all[0].find(expectedRest), std::string::npos) << all[0];
     for (const char* part :
          {"desktops()", "d.wallpaperPlugin = \"org.kde.image\"",
           "[\"Wallpaper\", \"org.kde.image\", \"General\"]", "d.writeConfig(\"Image\", uri)",
@@ -501,6 +508,29 @@ TEST_F(DesktopWallpaperTest, ADesktopToolThatNeverAnswersIsGivenUpOnAndTheNotice
     EXPECT_NE(lines[0].find("gsettings set org.gnome.desktop.background picture-options: no answer in time"),
               std::string::npos)
         << lines[0];
+}
+
+// Xfce asks its settings daemon 1 + 3 questions per backdrop: a daemon slow to answer each still gets
+// the wallpaper set within the attempt's deadline.
+TEST_F(DesktopWallpaperTest, ASlowButWorkingSettingsStoreStillTakesTheWallpaper) {
+    xfconf(Xfconf::Slow);
+    desktop("XFCE");
+    EXPECT_TRUE(DesktopServices::setDesktopWallpaper(image.string())) << (lines.empty() ? "" : lines[0]);
+    for (const std::string& property : xfceImages) {
+        EXPECT_EQ(file(fs::path("store") / "xfconf" / property.substr(1)), image.string()) << property;
+    }
+}
+
+// The tools of one attempt share one deadline: each answers well inside it, but together they run
+// past it, and the attempt ends there instead of granting every call its own.
+TEST_F(DesktopWallpaperTest, TheToolsOfOneAttemptShareOneDeadline) {
+    cocos2d::xdg::setToolTimeLimit(std::chrono::milliseconds(1000));
+    xfconf(Xfconf::Slow);
+    desktop("XFCE");
+    EXPECT_FALSE(DesktopServices::setDesktopWallpaper(image.string()));
+    EXPECT_LT(calls().size(), 1 + 3 * xfceImages.size());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no answer in time"), std::string::npos) << lines[0];
 }
 
 TEST_F(DesktopWallpaperTest, AMissingOrEmptyImageIsRefusedWithItsOwnLine) {

@@ -1,10 +1,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "WaitFor.h"
 #include "services/xdg/ToolProcess.h"
@@ -140,6 +144,47 @@ TEST_F(ToolProcessTest, ADaemonLeftHoldingTheOutputDoesNotKeepTheGameWaiting) {
     // It is the tool's business, not the game's: it still runs. The test ends it.
     EXPECT_FALSE(gone(daemon));
     ::kill(daemon, SIGKILL);
+}
+
+TEST_F(ToolProcessTest, TheToolInheritsNoneOfTheGamesOpenFiles) {
+    // What the game holds open without close-on-exec, as libraries leave them: a file (the music, a
+    // font), the same at a high descriptor, and both ends of a pipe.
+    const std::string marker = ::testing::TempDir() + "kestrova-open-file-" + std::to_string(::getpid());
+    const int file = ::open(marker.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(file, 0);
+    const int high = ::fcntl(file, F_DUPFD, 60);
+    ASSERT_GE(high, 60);
+    int ends[2] = {-1, -1};
+    ASSERT_EQ(::pipe(ends), 0);
+
+    const ToolRun run = runTool({"/bin/ls", "-l", "/proc/self/fd"});
+    ::close(file);
+    ::close(high);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    std::remove(marker.c_str());
+    ASSERT_TRUE(run.succeeded()) << run.describe("ls");
+
+    // Each line: "... N -> target". Only stdin, the two captured outputs and ls's own look at the
+    // folder may be there.
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<int> open;
+    while (std::getline(lines, line)) {
+        const size_t arrow = line.find(" -> ");
+        if (arrow == std::string::npos) {
+            continue;
+        }
+        const size_t number = line.rfind(' ', arrow - 1) + 1;
+        const int fd = std::stoi(line.substr(number, arrow - number));
+        const std::string target = line.substr(arrow + 4);
+        open.push_back(fd);
+        EXPECT_EQ(target.find(marker), std::string::npos) << line;
+        if (fd > 2) {
+            EXPECT_EQ(target.rfind("/proc/", 0), 0u) << "inherited: " << line;
+        }
+    }
+    EXPECT_GE(open.size(), 3u) << run.out;
 }
 
 }  // namespace
