@@ -9,7 +9,7 @@ packages=(
     rapidjson-dev librapidxml-dev zlib1g-dev
     libgtest-dev googletest libbenchmark-dev
     libcairo2-dev libmp3lame-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev libfreetype-dev
-    xvfb xauth openbox xdotool x11-utils pulseaudio pulseaudio-utils
+    xvfb xauth openbox xdotool x11-utils wmctrl pulseaudio pulseaudio-utils
     desktop-file-utils appstream lintian
     clang libclang-rt-14-dev
 )
