@@ -29,14 +29,14 @@ public:
     // would not load while the primary did is named in one line with its reason.
     //
     // A file of the store that is there but cannot be read (an I/O error, no permission to read it)
-    // may hold the newer store: it is named in one line, launchProblem() says which and why, and no
-    // save of the run writes anything in the folder, so that the next launch that can read it loads
-    // it. The other copy still loads when it can. A folder, a pipe or a device at a file's name holds
-    // no store: it is refused at once with one line, is never waited on, and stops nothing. Neither
-    // is ever moved aside. When copies were there, were read and none of them loads (damage, a wrong
-    // checksum, another version, a data file larger than any store), the next save first moves their
-    // files aside (see saveUserData). When no other game holds the folder, the temporary files that
-    // saves cut short left in it are removed first.
+    // may hold the newer store: it is named in a line with its reason, a second line says that the run
+    // does not save, launchProblem() says which file and why, and no save of the run writes anything
+    // in the folder, so that the next launch that can read it loads it. The other copy still loads when it
+    // can. A folder, a pipe or a device at a file's name holds no store: it is refused at once with one line,
+    // is never waited on, and stops nothing. Neither is ever moved aside. When copies were there, were read
+    // and none of them loads (damage, a wrong checksum, another version, a data file larger than any store),
+    // the next save first moves their files aside (see saveUserData). When no other game holds the folder,
+    // the temporary files that saves cut short left in it are removed first.
     static void loadUserData(const std::string& folder);
 
     // Serialises the store once and writes each copy under a temporary name of its own that replaces
@@ -59,6 +59,8 @@ public:
     // or missing (a first start); else the file that could not be read, the kind of the error
     // (DiskError, NoPermission, Other), the system's text and the folder. While it is set the run
     // does not save (each save gives Kind::StoreUnreadable): "your saved games cannot be read now".
+    // A save that finds such a file only later refuses in the same way from then on; lastSaveProblem()
+    // then tells it.
     static const SaveProblem& launchProblem();
 
     // How the last saveUserData ended: Kind::None when both copies were written (or before any

@@ -432,6 +432,52 @@ TEST_F(UserDataIOTest, WhenBothCopiesPassTheOneSavedLastIsRead) {
     }
 }
 
+// Whatever follows the checksum, the copy loads by its checksum; a save numbers its store one past
+// every save number on disk, and takes nothing for a number that is not one (a hostile file must not
+// make the next one overflow or go back).
+TEST_F(UserDataIOTest, ASaveNumbersItsStorePastEveryNumberOnDisk) {
+    struct Case {
+        const char* primaryTail;
+        const char* secondaryTail;
+        const char* expectedNumber;
+    };
+    const std::vector<Case> cases = {
+        {" save 41", " save 41", "42"},
+        {" save 41", " save 7", "42"},
+        {" save 7", " save 41", "42"},
+        {"", "", "1"},
+        {" save 4611686018427387904", "", "4611686018427387905"},
+        {" save 4611686018427387905", "", "1"},
+        {" save 99999999999999999999999999", " save 3", "4"},
+        {" save -5", "", "1"},
+        {" save", " save ", "1"},
+        {"  save 9", "\nsave 9", "1"},
+        {" 12 save 9", "", "1"},
+        {" save 12abc", "", "13"},
+    };
+    const UserData store = storeWithMoney(100);
+    auto out = std::make_shared<Core::CMemoryOutputStream>();
+    out->writeInt32(kSaveFormatVersion);
+    store.write(out);
+    const Bytes bytes = out->bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.primaryTail) + " | " + c.secondaryTail);
+        TempFolder f;
+        savetest::writeFileBytes(f.file("UserData.bin"), bytes);
+        savetest::writeFileText(f.file("CheckSum.cs"), checksumText(bytes) + c.primaryTail);
+        savetest::writeFileBytes(f.file("UserDataSecondary.bin"), bytes);
+        savetest::writeFileText(f.file("CheckSumSecondary.cs"), checksumText(bytes) + c.secondaryTail);
+        savetest::resetGameState();
+        savetest::LogCapture log;
+        UserDataIO::loadUserData(f.path());
+        EXPECT_TRUE(log.contains("reading ok"));
+        EXPECT_EQ(UserData::getInstance(), store);
+        ASSERT_TRUE(UserDataIO::saveUserData(f.path()));
+        EXPECT_EQ(savetest::readFileText(f.file("CheckSum.cs")),
+                  checksumText(bytes) + " save " + c.expectedNumber);
+    }
+}
+
 // A save made while the clock was a day ahead (a dual-boot machine before its clock is synced), then
 // one after the clock was set right during which the primary's data file could not be replaced: the
 // secondary holds the newest store though its file is older. The launch loads it, and the saves after
