@@ -35,11 +35,11 @@ constexpr const char* kSecondaryDataFile = UserDataIO::kFileNames[2];
 constexpr const char* kSecondaryChecksumFile = UserDataIO::kFileNames[3];
 // Stores saved by earlier releases carry the checksum of their first 256 KiB only.
 constexpr size_t kShortChecksumBytes = 262144;
-// The largest data file the loader reads, and so the largest store a save writes. Four players who
-// have played every picture make a store of some tens of KiB, and earlier releases checksummed the
-// first 256 KiB; 64 MiB leaves room for hundreds of times that (lists that grow in play, content packs
-// to come) while a launch over two hostile files of that size still fits in memory. A larger file is
-// refused before any of it is read.
+// The largest data file the loader reads, and so the largest store a save writes. The game's content
+// (14 pictures, four players in the chooser) makes stores well under 1 MiB even with long histories,
+// and earlier releases checksummed only the first 256 KiB; 64 MiB leaves a margin of a hundred times
+// and more for lists that grow in play and content to come, while a launch over two hostile files of
+// that size still fits in memory. A larger file is refused before any of it is read.
 constexpr size_t kMaxSaveFileBytes = size_t{64} << 20;
 // The start of a checksum file that is read: "<crc> <crc> save <n> <n>" with the longest numbers is
 // under 90 bytes.

@@ -8,8 +8,9 @@
 
 // Loads and saves the user-data store. The store is written twice, "UserData.bin" and
 // "UserDataSecondary.bin", each beside a checksum file ("CheckSum.cs", "CheckSumSecondary.cs") that
-// holds the CRC-32 of its data file as decimal text. The folder argument is the writable folder and
-// ends with "/": file names are appended to it as they are.
+// holds the CRC-32 of its data file as decimal text, then the number of the save that wrote it
+// ("3421780262 save 17"; earlier builds wrote the checksum alone). The folder argument is the writable folder
+// and ends with "/": file names are appended to it as they are.
 class UserDataIO {
 public:
     // The store's files: the primary's data and checksum files, then the secondary's.
