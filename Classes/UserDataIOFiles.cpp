@@ -115,26 +115,75 @@ void writeAll(int fd, const uint8_t* bytes, size_t size, int& error) {
 
 }  // namespace
 
-FileRead readFile(const std::string& path, size_t limit) {
+namespace {
+
+// What a name that is not a regular file holds, for the line that refuses it.
+std::string kindOfEntry(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "not a regular file";
+}
+
+FileRead readRegularFile(const std::string& path, size_t limit, bool startOnly) {
     FileRead result;
-    if (const int injected = injectedFault("read", path)) {
+    struct stat status {};
+    // A device is not even opened (opening one may act on it); the type is checked again on what was
+    // opened, since the name may change in between.
+    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
         result.exists = true;
-        result.error = std::strerror(injected);
+        result.notAFile = true;
+        result.error = kindOfEntry(status.st_mode);
         return result;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: opening a named pipe for reading otherwise blocks until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result.exists = errno != ENOENT && errno != ENOTDIR;
-        result.error = std::strerror(errno);
+        const int error = errno;
+        result.exists = error != ENOENT && error != ENOTDIR;
+        result.errorNumber = result.exists ? error : 0;
+        result.error = std::strerror(error);
         return result;
     }
     result.exists = true;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0) {
-        result.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    if (::fstat(fd, &status) != 0) {
+        result.errorNumber = errno;
+        result.error = std::strerror(errno);
+        ::close(fd);
+        return result;
     }
-    // One byte past the limit tells a file of exactly limit bytes from a larger one.
+    if (!S_ISREG(status.st_mode)) {
+        result.notAFile = true;
+        result.error = kindOfEntry(status.st_mode);
+        ::close(fd);
+        return result;
+    }
+    result.modified = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    const size_t size = status.st_size > 0 ? static_cast<size_t>(status.st_size) : 0;
+    if (size > limit && !startOnly) {
+        result.overLimit = true;
+        ::close(fd);
+        return result;
+    }
+    if (const int injected = injectedFault("read", path)) {
+        result.errorNumber = injected;
+        result.error = std::strerror(injected);
+        ::close(fd);
+        return result;
+    }
+    // One byte past the limit tells a file of exactly limit bytes from a larger one, in case the file
+    // grew since its size was taken or its file system gives no size.
     std::vector<uint8_t> bytes;
+    bytes.reserve(std::min(size, limit) + 1);
     size_t got = 0;
     int error = 0;
     while (true) {
@@ -159,15 +208,29 @@ FileRead readFile(const std::string& path, size_t limit) {
     }
     ::close(fd);
     if (error != 0) {
+        result.errorNumber = error;
         result.error = std::strerror(error);
         return result;
     }
     result.overLimit = got > limit;
+    if (result.overLimit && !startOnly) {
+        return result;
+    }
     bytes.resize(std::min(got, limit));
     result.bytes = std::move(bytes);
     result.ok = true;
     done("read", path);
     return result;
+}
+
+}  // namespace
+
+FileRead readFile(const std::string& path, size_t limit) {
+    return readRegularFile(path, limit, false);
+}
+
+FileRead readFileStart(const std::string& path, size_t limit) {
+    return readRegularFile(path, limit, true);
 }
 
 bool nameIsTaken(const std::string& path) {
@@ -328,7 +391,7 @@ std::vector<std::string> removeTemporaryFiles(const std::string& folder,
     return removed;
 }
 
-std::string moveAside(const std::string& path, const std::string& suffix, std::string& error) {
+std::string moveAside(const std::string& path, const std::string& suffix, WriteFailure& failure) {
     for (int number = 1; number <= kMaxAsideNames; ++number) {
         const std::string aside =
             path + suffix + (number == 1 ? std::string() : "." + std::to_string(number));
@@ -336,12 +399,12 @@ std::string moveAside(const std::string& path, const std::string& suffix, std::s
             continue;
         }
         const std::string what = path + " -> " + aside;
-        if (const int injected = injectedFault("rename", what)) {
-            error = std::strerror(injected);
-            return {};
+        int error = injectedFault("rename", what);
+        if (error == 0 && std::rename(path.c_str(), aside.c_str()) != 0) {
+            error = errno;
         }
-        if (std::rename(path.c_str(), aside.c_str()) != 0) {
-            error = std::strerror(errno);
+        if (error != 0) {
+            failure = {error, "rename"};
             return {};
         }
         done("rename", what);
@@ -349,7 +412,7 @@ std::string moveAside(const std::string& path, const std::string& suffix, std::s
         syncFolder(path, ignored);
         return aside;
     }
-    error = "every name for it is taken";
+    failure = {0, "rename"};
     return {};
 }
 

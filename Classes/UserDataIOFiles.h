@@ -14,19 +14,32 @@ namespace savefiles {
 struct FileRead {
     // False only when there is no file of that name; an unreadable one exists.
     bool exists = false;
-    // The file was opened and read to its end, or to the limit asked for.
+    // The file was opened and read: whole, or its first limit bytes when only its start was asked for.
     bool ok = false;
-    // The file holds more than the limit asked for; bytes then holds the first limit bytes.
+    // The name holds something other than a regular file (a folder, a pipe, a socket, a device, or a
+    // link to one); nothing was read. error names what it is.
+    bool notAFile = false;
+    // The file holds more than the limit asked for. readFile then reads none of it; readFileStart
+    // gives its first limit bytes.
     bool overLimit = false;
     std::vector<uint8_t> bytes;
-    // Nanoseconds since the epoch of the file's last change, when it was read.
+    // Nanoseconds since the epoch of the file's last change, when it was opened.
     int64_t modified = 0;
-    // Why the file could not be read ("Permission denied", "Is a directory"); empty when ok.
+    // The errno value of the open or read that failed; 0 when ok, missing or not a file.
+    int errorNumber = 0;
+    // Why the file could not be read ("Permission denied", "Input/output error"), or what it is when
+    // it is not a file ("a folder"); empty when ok.
     std::string error;
 };
 
-// Reads at most limit bytes of path.
+// Reads path whole when it is a regular file of at most limit bytes. It is opened without waiting
+// (a named pipe with no writer blocks nothing) and examined before anything is read: anything but a
+// regular file, or a larger file, is refused unread, so neither a pipe nor a huge file (or a link to
+// /dev/zero) costs time or memory.
 FileRead readFile(const std::string& path, size_t limit);
+
+// The same for a file of which only the start matters: reads at most its first limit bytes.
+FileRead readFileStart(const std::string& path, size_t limit);
 
 // Whether something (a file, a folder, a link) has that name; true as well when that cannot be
 // told, so that callers who must not lose a file stay on the safe side.
@@ -81,19 +94,21 @@ std::vector<std::string> removeTemporaryFiles(const std::string& folder,
                                               const std::vector<std::string>& files);
 
 // Renames path to path + suffix, or to path + suffix + ".2", ".3", ... the first name that is free,
-// so an earlier file kept aside is never overwritten. Returns the new name, or "" with error set.
-std::string moveAside(const std::string& path, const std::string& suffix, std::string& error);
+// so an earlier file kept aside is never overwritten. Returns the new name, or "" with failure set
+// (errno 0 when every name was taken).
+std::string moveAside(const std::string& path, const std::string& suffix, WriteFailure& failure);
 
-// Called after each file operation of these functions: a file read, or created, written, synced,
-// closed, renamed or removed, or a folder synced; path names what it acted on ("from -> to" for a
-// rename). Tests count the reads and stop a save after each step in turn; the game sets none. An
-// empty observer removes it.
+// Called after each file operation of these functions: a file read (only once it was read), or created,
+// written, synced, closed, renamed or removed, or a folder synced; path names what it acted on ("from -> to"
+// for a rename). Tests count the reads and stop a save after each step in turn; the game sets none. An empty
+// observer removes it.
 using FileOperationObserver = std::function<void(const char* operation, const std::string& path)>;
 void setFileOperationObserver(FileOperationObserver observer);
 
 // Called before each of those operations with the same names: a result other than 0 makes the
 // operation fail with that errno value without being done, as a failing disk or a file in the way
-// would. Tests make syncs, renames or checksum writes fail with it; the game sets none.
+// would. A read fails so only once its file was opened and found to be one that would be read: a
+// missing file stays missing. Tests make syncs, renames or checksum writes fail with it; the game sets none.
 using FileOperationFault = std::function<int(const char* operation, const std::string& path)>;
 void setFileOperationFault(FileOperationFault fault);
 

@@ -75,15 +75,15 @@ int32_t loadMoney(const std::string& folder) {
     return Settings::getInstance().getCurrentUser().money;
 }
 
-// As if the last save point were a minute ago: the files' times then tell the next save's copies
-// from the earlier ones even where the file system keeps coarse times. Each file keeps its place
-// among the others.
-void ageSaveFiles(const std::string& folder) {
+// As if the clock had been a day ahead when the files were saved and was set right since: each file's
+// time then says it was written after anything the next save writes. The order of the saves must
+// not rest on the times.
+void dateSaveFilesADayAhead(const std::string& folder) {
     for (const std::string& name : kSaveFiles) {
         std::error_code error;
         const auto then = std::filesystem::last_write_time(folder + name, error);
         if (!error) {
-            std::filesystem::last_write_time(folder + name, then - std::chrono::minutes(1), error);
+            std::filesystem::last_write_time(folder + name, then + std::chrono::hours(24), error);
         }
     }
 }
@@ -279,7 +279,7 @@ protected:
             UserDataIO::saveUserData(folder);
         }
         situation.prepare(folder);
-        ageSaveFiles(folder);
+        dateSaveFilesADayAhead(folder);
         if (situation.secondaryNewer) {
             const auto then = std::filesystem::last_write_time(folder + "UserData.bin");
             std::filesystem::last_write_time(folder + "UserDataSecondary.bin",
@@ -292,7 +292,7 @@ protected:
             Settings::getInstance().getCurrentUser().money = 222;
             gChecksumWrites = 0;
             UserDataIO::saveUserData(folder);
-            ageSaveFiles(folder);
+            dateSaveFilesADayAhead(folder);
         }
         savetest::resetGameState();
         UserDataIO::loadUserData(folder);
@@ -391,7 +391,7 @@ TEST_F(SaveCrashSafetyTest, ACopyThatCannotBeWrittenKeepsItsPairAndTheOtherCopyI
         UserData::getInstance() = storeNumbered(111);
         ASSERT_TRUE(UserDataIO::saveUserData(folder.path()));
         c.block();
-        ageSaveFiles(folder.path());
+        dateSaveFilesADayAhead(folder.path());
         const Bytes oldChecksum = savetest::readFileBytes(folder.file("CheckSum.cs"));
         const Bytes oldPrimary = savetest::readFileBytes(folder.file("UserData.bin"));
 
@@ -407,7 +407,7 @@ TEST_F(SaveCrashSafetyTest, ACopyThatCannotBeWrittenKeepsItsPairAndTheOtherCopyI
             // The old store's checksum still comes first, for earlier releases.
             const std::string checksum = savetest::readFileText(folder.file("CheckSum.cs"));
             const std::string old(oldChecksum.begin(), oldChecksum.end());
-            EXPECT_EQ(checksum.substr(0, old.size()), old);
+            EXPECT_EQ(checksum.substr(0, checksum.find(' ')), old.substr(0, old.find(' ')));
         }
         EXPECT_NE(savetest::readFileBytes(folder.file("UserDataSecondary.bin")), before[2]);
         EXPECT_FALSE(hasTemporaryFile(folder.path()));
@@ -424,7 +424,7 @@ TEST_F(SaveCrashSafetyTest, WhileThePrimaryCannotBeReplacedEachLaunchReadsTheLas
     savefiles::setFileOperationFault([](const char* operation, const std::string& path) {
         return renamesOnto(operation, path, "/UserData.bin") ? EACCES : 0;
     });
-    ageSaveFiles(folder.path());
+    dateSaveFilesADayAhead(folder.path());
     for (const int32_t number : {222, 333, 444}) {
         SCOPED_TRACE(number);
         UserData::getInstance() = storeNumbered(number);

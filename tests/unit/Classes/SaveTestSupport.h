@@ -26,9 +26,9 @@
 
 namespace savetest {
 
-// The four files of a store, in the order the save writes them.
-inline const std::vector<std::string> kSaveFiles = {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin",
-                                                    "CheckSumSecondary.cs"};
+// The four files of a store: the primary's data and checksum files, then the secondary's.
+inline const std::vector<std::string> kSaveFiles(UserDataIO::kFileNames.begin(),
+                                                UserDataIO::kFileNames.end());
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {

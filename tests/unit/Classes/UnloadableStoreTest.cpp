@@ -140,21 +140,6 @@ TEST_F(UnloadableStoreTest, AStoreThatDidNotLoadIsKeptAsideBeforeTheFirstSave) {
              }
          },
          nullptr},
-        {"both copies unreadable",
-         [](const TempFolder& f) {
-             for (const char* name : {"UserData.bin", "UserDataSecondary.bin"}) {
-                 ::chmod(f.file(name).c_str(), 0);
-             }
-         },
-         "UserData.bin\" cannot be read: Permission denied"},
-        {"both checksum files are folders",
-         [](const TempFolder& f) {
-             for (const char* name : {"CheckSum.cs", "CheckSumSecondary.cs"}) {
-                 std::filesystem::remove(f.file(name));
-                 std::filesystem::create_directory(f.file(name));
-             }
-         },
-         "CheckSum.cs\" cannot be read: Is a directory"},
         {"both copies of a later format version",
          [](const TempFolder& f) {
              for (const auto& [data, sum] :

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -94,8 +95,9 @@ TEST_F(UserDataIOTest, ASaveWritesTwoIdenticalCopiesEachWithItsDecimalChecksum) 
     const Bytes secondary = savetest::readFileBytes(folder.file("UserDataSecondary.bin"));
     EXPECT_EQ(primary, expected->bytes());
     EXPECT_EQ(secondary, primary);
-    EXPECT_EQ(savetest::readFileText(folder.file("CheckSum.cs")), checksumText(primary));
-    EXPECT_EQ(savetest::readFileText(folder.file("CheckSumSecondary.cs")), checksumText(primary));
+    // The checksum, then the number of the save that wrote the store: the first save here.
+    EXPECT_EQ(savetest::readFileText(folder.file("CheckSum.cs")), checksumText(primary) + " save 1");
+    EXPECT_EQ(savetest::readFileText(folder.file("CheckSumSecondary.cs")), checksumText(primary) + " save 1");
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         names.insert(entry.path().filename().string());
@@ -274,7 +276,7 @@ TEST_F(UserDataIOTest, DamageBeyondTheFirst256KiBIsDetected) {
     saveStore(store, folder.path());
     Bytes bytes = savetest::readFileBytes(folder.file("UserData.bin"));
     ASSERT_GT(bytes.size(), 262144u + 1000u);
-    EXPECT_EQ(savetest::readFileText(folder.file("CheckSum.cs")), checksumText(bytes));
+    EXPECT_EQ(savetest::readFileText(folder.file("CheckSum.cs")), checksumText(bytes) + " save 1");
 
     bytes[262144 + 500] ^= 0x40;
     savetest::writeFileBytes(folder.file("UserData.bin"), bytes);
@@ -345,11 +347,12 @@ TEST_F(UserDataIOTest, AStoreLargerThan256KiBWithTheChecksumOfItsStartLoads) {
         }
         EXPECT_EQ(UserData::getInstance(), store);
 
-        // A save point keeps every player and writes the whole file's checksum.
+        // A save point keeps every player and writes the whole file's checksum, with the first save
+        // number (the old store had none).
         ASSERT_TRUE(UserDataIO::saveUserData(f.path()));
         const Bytes saved = savetest::readFileBytes(f.file("UserData.bin"));
-        EXPECT_EQ(savetest::readFileText(f.file("CheckSum.cs")), checksumText(saved));
-        EXPECT_EQ(savetest::readFileText(f.file("CheckSumSecondary.cs")), checksumText(saved));
+        EXPECT_EQ(savetest::readFileText(f.file("CheckSum.cs")), checksumText(saved) + " save 1");
+        EXPECT_EQ(savetest::readFileText(f.file("CheckSumSecondary.cs")), checksumText(saved) + " save 1");
         savetest::resetGameState();
         UserDataIO::loadUserData(f.path());
         EXPECT_EQ(UserData::getInstance(), store);
@@ -357,45 +360,69 @@ TEST_F(UserDataIOTest, AStoreLargerThan256KiBWithTheChecksumOfItsStartLoads) {
 }
 
 // Both copies pass their checksums but hold different stores when a save could replace only the
-// secondary. The money tells which copy was read: primary 100, secondary 200.
-TEST_F(UserDataIOTest, WhenBothCopiesPassTheOneWrittenLastIsRead) {
+// secondary. The money tells which copy was read: primary 100, secondary 200. The save numbers that
+// the checksum files carry decide; the data files' times only when a copy has none, as stores of
+// earlier builds do.
+TEST_F(UserDataIOTest, WhenBothCopiesPassTheOneSavedLastIsRead) {
     using Clock = std::filesystem::file_time_type::clock;
+    const auto bytesOf = [](const UserData& store) {
+        auto out = std::make_shared<Core::CMemoryOutputStream>();
+        out->writeInt32(kSaveFormatVersion);
+        store.write(out);
+        return out->bytes();
+    };
     struct Case {
         const char* what;
         int32_t secondaryMoney;
+        // The save numbers after the checksums; 0: none, as earlier builds write them.
+        int primaryNumber;
+        int secondaryNumber;
         int secondaryMinutesLater;  // the secondary's last change against the primary's
         bool secondaryOfVersion4;
         int32_t expectedMoney;
         const char* expectedLine;
     };
     const std::vector<Case> cases = {
-        {"the secondary written later", 200, 5, false, 200, "reading secondary userdata success!"},
-        {"the primary written later", 200, -5, false, 100, "reading ok"},
-        {"both written at the same time", 200, 0, false, 100, "reading ok"},
-        {"the same store, the secondary written later", 100, 5, false, 100, "reading ok"},
-        {"the later secondary of another version", 200, 5, true, 100, "reading ok"},
+        {"the secondary saved later, its clock behind", 200, 7, 8, -60 * 24, false, 200,
+         "reading secondary userdata success!"},
+        {"the primary saved later, its clock behind", 200, 8, 7, 60 * 24, false, 100, "reading ok"},
+        {"the secondary saved later, at the same time", 200, 7, 8, 0, false, 200,
+         "reading secondary userdata success!"},
+        {"earlier builds: the secondary written later", 200, 0, 0, 5, false, 200,
+         "reading secondary userdata success!"},
+        {"earlier builds: the primary written later", 200, 0, 0, -5, false, 100, "reading ok"},
+        {"earlier builds: both written at the same time", 200, 0, 0, 0, false, 100, "reading ok"},
+        {"the primary of an earlier build, the secondary written later", 200, 0, 3, 5, false, 200,
+         "reading secondary userdata success!"},
+        {"the secondary of an earlier build, the primary written later", 200, 3, 0, -5, false, 100,
+         "reading ok"},
+        {"equal numbers: the secondary written later", 200, 4, 4, 5, false, 200,
+         "reading secondary userdata success!"},
+        {"the same store, the secondary saved later", 100, 7, 8, 5, false, 100, "reading ok"},
+        {"the later secondary of another version", 200, 7, 8, 5, true, 100, "reading ok"},
     };
-    const UserData primaryStore = storeWithMoney(100);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder f;
-        saveStore(c.secondaryMoney == 100 ? primaryStore : storeWithMoney(c.secondaryMoney), f.path());
+        // A new profile's minigame order is shuffled: the same store is the same object.
+        const UserData primaryStore = storeWithMoney(100);
+        const Bytes primary = bytesOf(primaryStore);
+        Bytes secondary = bytesOf(c.secondaryMoney == 100 ? primaryStore : storeWithMoney(c.secondaryMoney));
         if (c.secondaryOfVersion4) {
-            Bytes bytes = savetest::readFileBytes(f.file("UserDataSecondary.bin"));
-            bytes[0] = 4;
-            savetest::writeFileBytes(f.file("UserDataSecondary.bin"), bytes);
-            UserDataIO::writeChecksumFile(f.file("UserDataSecondary.bin").c_str(),
-                                          f.file("CheckSumSecondary.cs").c_str());
+            secondary[0] = 4;
         }
-        std::filesystem::rename(f.file("UserDataSecondary.bin"), f.file("secondary.keep"));
-        std::filesystem::rename(f.file("CheckSumSecondary.cs"), f.file("secondary-sum.keep"));
-        saveStore(primaryStore, f.path());
-        std::filesystem::rename(f.file("secondary.keep"), f.file("UserDataSecondary.bin"));
-        std::filesystem::rename(f.file("secondary-sum.keep"), f.file("CheckSumSecondary.cs"));
+        const auto checksumFile = [](const Bytes& bytes, int number) {
+            return checksumText(bytes) + (number > 0 ? " save " + std::to_string(number) : std::string());
+        };
+        savetest::writeFileBytes(f.file("UserData.bin"), primary);
+        savetest::writeFileText(f.file("CheckSum.cs"), checksumFile(primary, c.primaryNumber));
+        savetest::writeFileBytes(f.file("UserDataSecondary.bin"), secondary);
+        savetest::writeFileText(f.file("CheckSumSecondary.cs"), checksumFile(secondary, c.secondaryNumber));
         const auto now = Clock::now();
-        std::filesystem::last_write_time(f.file("UserData.bin"), now - std::chrono::minutes(10));
+        std::filesystem::last_write_time(f.file("UserData.bin"), now - std::chrono::hours(48));
         std::filesystem::last_write_time(f.file("UserDataSecondary.bin"),
-                                         now - std::chrono::minutes(10 - c.secondaryMinutesLater));
+                                         now - std::chrono::hours(48) +
+                                             std::chrono::minutes(c.secondaryMinutesLater));
 
         savetest::resetGameState();
         savetest::LogCapture log;
@@ -403,6 +430,96 @@ TEST_F(UserDataIOTest, WhenBothCopiesPassTheOneWrittenLastIsRead) {
         EXPECT_TRUE(log.contains(c.expectedLine));
         EXPECT_EQ(loadedMoney(), c.expectedMoney);
     }
+}
+
+// Whatever follows the checksum, the copy loads by its checksum; a save numbers its store one past
+// every save number on disk, and takes nothing for a number that is not one (a hostile file must not
+// make the next one overflow or go back).
+TEST_F(UserDataIOTest, ASaveNumbersItsStorePastEveryNumberOnDisk) {
+    struct Case {
+        const char* primaryTail;
+        const char* secondaryTail;
+        const char* expectedNumber;
+    };
+    const std::vector<Case> cases = {
+        {" save 41", " save 41", "42"},
+        {" save 41", " save 7", "42"},
+        {" save 7", " save 41", "42"},
+        {"", "", "1"},
+        {" save 4611686018427387904", "", "4611686018427387905"},
+        {" save 4611686018427387905", "", "1"},
+        {" save 99999999999999999999999999", " save 3", "4"},
+        {" save -5", "", "1"},
+        {" save", " save ", "1"},
+        {"  save 9", "\nsave 9", "1"},
+        {" 12 save 9", "", "1"},
+        {" save 12abc", "", "13"},
+    };
+    const UserData store = storeWithMoney(100);
+    auto out = std::make_shared<Core::CMemoryOutputStream>();
+    out->writeInt32(kSaveFormatVersion);
+    store.write(out);
+    const Bytes bytes = out->bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.primaryTail) + " | " + c.secondaryTail);
+        TempFolder f;
+        savetest::writeFileBytes(f.file("UserData.bin"), bytes);
+        savetest::writeFileText(f.file("CheckSum.cs"), checksumText(bytes) + c.primaryTail);
+        savetest::writeFileBytes(f.file("UserDataSecondary.bin"), bytes);
+        savetest::writeFileText(f.file("CheckSumSecondary.cs"), checksumText(bytes) + c.secondaryTail);
+        savetest::resetGameState();
+        savetest::LogCapture log;
+        UserDataIO::loadUserData(f.path());
+        EXPECT_TRUE(log.contains("reading ok"));
+        EXPECT_EQ(UserData::getInstance(), store);
+        ASSERT_TRUE(UserDataIO::saveUserData(f.path()));
+        EXPECT_EQ(savetest::readFileText(f.file("CheckSum.cs")),
+                  checksumText(bytes) + " save " + c.expectedNumber);
+    }
+}
+
+// A save made while the clock was a day ahead (a dual-boot machine before its clock is synced), then
+// one after the clock was set right during which the primary's data file could not be replaced: the
+// secondary holds the newest store though its file is older. The launch loads it, and the saves after
+// it keep it.
+TEST_F(UserDataIOTest, TheNewestSaveLoadsAfterTheClockWasSetBackAcrossABlockedSave) {
+    saveStore(storeWithMoney(1), folder.path());
+    for (const std::string& name : savetest::kSaveFiles) {
+        const auto saved = std::filesystem::last_write_time(folder.file(name));
+        std::filesystem::last_write_time(folder.file(name), saved + std::chrono::hours(24));
+    }
+    bool refused = false;
+    savefiles::setFileOperationFault([&](const char* operation, const std::string& path) {
+        const std::string onto = " -> " + folder.file("UserData.bin");
+        const bool ontoPrimary = std::string(operation) == "rename" && path.size() > onto.size() &&
+                                 path.compare(path.size() - onto.size(), onto.size(), onto) == 0;
+        if (ontoPrimary && !refused) {
+            refused = true;
+            return EACCES;
+        }
+        return 0;
+    });
+    UserData::getInstance() = storeWithMoney(2);
+    {
+        savetest::LogCapture quiet;
+        EXPECT_FALSE(UserDataIO::saveUserData(folder.path()));
+    }
+    savefiles::setFileOperationFault({});
+    ASSERT_TRUE(refused);
+    ASSERT_GT(std::filesystem::last_write_time(folder.file("UserData.bin")),
+              std::filesystem::last_write_time(folder.file("UserDataSecondary.bin")));
+
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        savetest::resetGameState();
+        savetest::LogCapture log;
+        UserDataIO::loadUserData(folder.path());
+        EXPECT_EQ(loadedMoney(), 2);
+        // The save point of that launch writes the store it loaded into both copies.
+        ASSERT_TRUE(UserDataIO::saveUserData(folder.path()));
+    }
+    EXPECT_EQ(savetest::readFileBytes(folder.file("UserData.bin")),
+              savetest::readFileBytes(folder.file("UserDataSecondary.bin")));
 }
 
 // Whichever copies load, a launch reads each file of the store once: choosing the copy to load and
