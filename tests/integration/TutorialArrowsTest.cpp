@@ -140,7 +140,7 @@ const std::vector<TutorialCase>& tutorialCases() {
         {10, Stage::Map, {"USA_icon"}, {}, 0},
         // The gallery: the first visit ("pick a painting", and what the collection bar is), a locked
         // picture tapped, a clue ("open the cabinet"), every picture restored, the collection's money
-        // reached ("open the museum's accounts"), a museum purchase ("go back to the map").
+        // reached ("click Museum to buy the collection"), a museum purchase ("go back to the map").
         {11, Stage::Gallery, {kCentredPicture}, {kEveryPicture, "progres"}, 0},
         {12, Stage::Gallery, {kCentredPicture}, {kEveryPicture}, kNoTap},
         {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, 0},
@@ -764,6 +764,13 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
         } else {
             tutorial = showOn(gallery, c->number);
         }
+        if (c->number == 15 || c->number == 16) {
+            // The list on the second picture, as the player may have left it: a painting stands left of
+            // the centred one, and the text keeps off its stars as well.
+            list->scrollByItems(1);
+            driver().stepFrames(60);
+            ASSERT_EQ(list->getCurrentIndex(), 1);
+        }
         auto find = [gallery, list, evidence, chat](const std::string& name) -> std::vector<Shown> {
             if (name == kCentredPicture) {
                 const int index = list->getCurrentIndex();
@@ -813,7 +820,7 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
                 << "one click on the cabinet did not open it";
         }
         if (c->number == 15) {
-            // "Open the museum's accounts": the one click on the button opens them.
+            // "Click Museum to buy the collection": the one click on the button opens the accounts.
             ASSERT_TRUE(tapped.has_value());
             driver().stepFrames(2);
             bool museumShown = false;
