@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "BoardTestStage.h"
+#include "LookContrast.h"
 #include "PictureProgress.h"
 #include "ScreenTestSupport.h"
 #include "Settings.h"
+#include "TextTable.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/base/Director.h"
@@ -154,6 +156,45 @@ TEST_F(LevelStatisticTest, TheStatisticsCountUpFlyIntoTheBadgeAndTheRewardCounts
     EXPECT_FLOAT_EQ(badge->getScale(), 1.0f);
     EXPECT_FLOAT_EQ(panel->getChildByName("drops")->getScale(), 0.0f) << "the lines flew into the badge";
     EXPECT_TRUE(panel->getChildByName("drops")->getPosition().equals(badgePlace));
+}
+
+TEST_F(LevelStatisticTest, ThePaintingsTitleAboveItsFunFactReadsOnThePanel) {
+    panel->show("HarborDawn", 120);
+    driver().stepFrames(2);
+    // The title as the rich text repeats it, over its author and fun fact.
+    const std::string title = TextTable::getInstance().getText("Picture", "HarborDawn");
+    cocos2d::Label* repeated = nullptr;
+    for (Node* child : panel->getChildren()) {
+        if (auto* rich = dynamic_cast<cocos2d::ui::RichText*>(child)) {
+            rich->formatText();
+            for (Node* line : rich->getProtectedChildren()) {
+                auto* label = dynamic_cast<cocos2d::Label*>(line);
+                if (label != nullptr && label->getString() == title) {
+                    repeated = label;
+                }
+            }
+        }
+    }
+    ASSERT_NE(repeated, nullptr) << "no title in the rich text";
+    const cocos2d::Color3B ink = repeated->getDisplayedColor();
+    const unsigned char inkRgb[3] = {ink.r, ink.g, ink.b};
+    // The panel where the title stands, drawn without it.
+    repeated->setVisible(false);
+    driver().stepFrames(1);
+    const cocos2d::Size size = repeated->getContentSize();
+    for (const float across : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        for (const float up : {0.25f, 0.5f, 0.75f}) {
+            const cocos2d::Color4B face =
+                screentest::colourAt(repeated->convertToWorldSpace(Vec2(size.width * across, size.height * up)));
+            const unsigned char faceRgb[3] = {face.r, face.g, face.b};
+            EXPECT_GE(testing::contrastRatio(inkRgb, faceRgb), 4.5)
+                << "the title in " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " on the panel's "
+                << int(face.r) << "," << int(face.g) << "," << int(face.b) << " at " << across << ", " << up;
+        }
+    }
+    repeated->setVisible(true);
+    driver().stepFrames(1);
+    saveShot("title");
 }
 
 TEST_F(LevelStatisticTest, ARewardOfNothingShowsNoughtAndKnownEvidenceStaysKnown) {
