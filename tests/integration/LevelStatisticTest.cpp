@@ -12,6 +12,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/RichText.h"
@@ -257,9 +258,12 @@ TEST_F(LevelStatisticTest, OkClosesItsContainerAndAPictureNoPackListsStillShows)
     Node* ok = panel->getChildByName("ok_btn");
     ASSERT_NE(ok, nullptr);
     const cocos2d::Size size = ok->getContentSize();
+    // Held here: a closed container is removed from its parent, which may be the last to hold it.
+    cocos2d::RefPtr<PopupScreenBase> kept(container);
     driver().tap(ok->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     driver().stepFrames(2);
-    EXPECT_TRUE(container->isClosing());
+    EXPECT_TRUE(kept->isClosing());
+    EXPECT_EQ(kept->getParent(), nullptr) << "the closed container is still shown";
 }
 
 }  // namespace
