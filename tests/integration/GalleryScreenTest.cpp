@@ -492,7 +492,8 @@ TEST_F(GalleryScreenTest, EveryThumbnailFillsItsFramesOpening) {
         }
         EXPECT_GE(looked, 1) << "no frame in sight";
         if (HasFailure()) {
-            driver.saveScreenshot(testing::Driver::outputPath(std::string("GalleryScreen_thumbnails_") + country + ".png"));
+            driver.saveScreenshot(
+                testing::Driver::outputPath(std::string("GalleryScreen_thumbnails_") + country + ".png"));
             return;
         }
         gallerytest::openScene();

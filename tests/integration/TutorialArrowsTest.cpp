@@ -1017,7 +1017,7 @@ TEST_F(DoorTutorialArrowTest, TheDoorLessonPointsAtTheOrderOnEveryDoorAndAClickO
             TutorialScreen* tutorial = screentest::childOf<TutorialScreen>(screen);
             checkTutorial(tutorial, *c, find, "TutorialArrows_door_level" + std::to_string(level), false);
             ASSERT_FALSE(HasFatalFailure());
-            // Its arrow shows the order's pair, which the grid holds: a tile can always make it.
+            // Its arrow shows the order's pair itself, whatever tiles this door was dealt.
             Node* arrow = tutorial->getSteps().front()->getChildByName("tut_arrow");
             const Vec2 tip = arrow->convertToWorldSpace(Vec2(0, 0));
             bool onThePair = false;
@@ -1026,7 +1026,8 @@ TEST_F(DoorTutorialArrowTest, TheDoorLessonPointsAtTheOrderOnEveryDoorAndAClickO
                     onThePair = onThePair || screenBox(picture).containsPoint(tip);
                 }
             }
-            EXPECT_TRUE(onThePair) << "the arrow's tip (" << tip.x << ", " << tip.y << ") is on neither tile of the order";
+            EXPECT_TRUE(onThePair) << "the arrow's tip (" << tip.x << ", " << tip.y
+                                   << ") is on neither tile of the order";
 
             // "In pairs like this": the player clicks a tile of such a pair, which takes it and ends the
             // lesson at once, the lesson's time to read having passed.
