@@ -513,8 +513,11 @@ void TwoMatch::removePair() {
         if (_tumblers[static_cast<size_t>(row)] == 1 && kinds.isRowEmpty(row)) {
             _tumblers[static_cast<size_t>(row)] = 0;
             if (cocos2d::Node* pintle = _pintles[static_cast<size_t>(row)]) {
+                // The bolt draws back out of the frame and fades as it goes: the row no longer holds the
+                // door, and no bolt is left lying along the tiles that close up into it.
                 pintle->runAction(cocos2d::MoveTo::create(
                     kPintleMove, pintle->getPosition() + cocos2d::Vec2(100.0f, 0.0f)));
+                pintle->runAction(cocos2d::FadeOut::create(kPintleMove));
             }
             GameSound::getInstance().playEffect(kTumblerSound, false);
         }

@@ -35,7 +35,6 @@ using cocos2d::Vec2;
 
 namespace {
 
-const cocos2d::Color3B kTitleColour(249, 243, 222);
 const cocos2d::Color3B kAuthorColour(146, 47, 68);
 
 // A radial burst of the stats' star particles at the centre of a node, fading in.
@@ -152,6 +151,8 @@ void LevelStatistic::show(const std::string& pictureName, int32_t reward) {
 
     if (auto* placeholder = dynamic_cast<cocos2d::Label*>(getChildByName("fun_facts"))) {
         const cocos2d::TTFConfig config = placeholder->getTTFConfig();
+        // The placeholder's colour is the one its description gives text on that part of the panel: the
+        // title takes it too (a light title with a dark shadow all but vanished on the pale parchment).
         const cocos2d::Color3B factColour = placeholder->getColor();
         const float width = placeholder->getDimensions().width;
         const float size = config.fontSize;
@@ -164,8 +165,7 @@ void LevelStatistic::show(const std::string& pictureName, int32_t reward) {
             makeLabel(texts.getText("Authors", packPicture.authorId) + ", " + packPicture.year, size);
         cocos2d::Label* fact = makeLabel(texts.getText("FunFacts", pictureName), size);
         if (title != nullptr && author != nullptr && fact != nullptr) {
-            title->setColor(kTitleColour);
-            title->enableShadow(cocos2d::Color4B(0, 0, 0, 190), cocos2d::Size(2.0f, -2.0f), 0);
+            title->setColor(factColour);
             author->setColor(kAuthorColour);
             fact->setColor(factColour);
 
@@ -175,7 +175,7 @@ void LevelStatistic::show(const std::string& pictureName, int32_t reward) {
             rich->setContentSize(placeholder->getContentSize());
             rich->setCascadeOpacityEnabled(true);
             auto* newLine = cocos2d::ui::RichElementText::createNewLine(3, config.fontFilePath, size);
-            rich->pushBackElement(cocos2d::ui::RichElementCustomNode::create(1, kTitleColour, 255, title));
+            rich->pushBackElement(cocos2d::ui::RichElementCustomNode::create(1, factColour, 255, title));
             rich->pushBackElement(newLine);
             rich->pushBackElement(newLine);
             rich->pushBackElement(cocos2d::ui::RichElementCustomNode::create(2, kAuthorColour, 255, author));

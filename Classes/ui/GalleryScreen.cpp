@@ -796,7 +796,7 @@ Node* GalleryScreen::buttonAskedForBy(int tutorial) const {
             return _uiRoot->getChildByName("Cabinet");
         }
         case kMuseumTutorial: {
-            // "Open the museum's accounts and buy the collection."
+            // "Click Museum to buy the collection."
             Node* statistics = _uiRoot->getChildByName("Statistics");
             return statistics != nullptr ? statistics->getChildByName("btn") : nullptr;
         }

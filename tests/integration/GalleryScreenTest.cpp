@@ -19,6 +19,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "nodes/MuseumStatistic.h"
 #include "nodes/PictureDetails.h"
@@ -355,6 +356,145 @@ TEST_F(GalleryScreenTest, TheArrowButtonsStandOutFromEveryWallAtTheirFaintOpacit
             // a face no lighter than the wall, with a dim glyph, reads as one that is switched off.
             EXPECT_GE(faceLum / faceWall, 1.4) << "the face does not stand off the wall";
             EXPECT_GE(contrast(faceLum, glyph), 1.7) << "the chevron does not stand out from the face";
+        }
+        gallerytest::openScene();
+    }
+}
+
+// How far two screen colours lie apart, channel by channel.
+int colourDistance(const cocos2d::Color4B& a, const cocos2d::Color4B& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST_F(GalleryScreenTest, EveryThumbnailFillsItsFramesOpening) {
+    const char* const countries[] = {"USA", "UnitedKingdom", "France", "Netherlands", "Ukraine", "Spain", "Austria"};
+    testing::Driver& driver = testing::Driver::get();
+    for (const char* country : countries) {
+        SCOPED_TRACE(country);
+        Settings::getInstance().getCurrentUser().currentPicture = PictureKey{country, ""};
+        ASSERT_NE(open(), nullptr);
+        driver.stepFrames(30);
+        const std::vector<Node*> items = gallery->getPictureList()->getItems();
+        ASSERT_FALSE(items.empty());
+        int looked = 0;
+        for (Node* item : items) {
+            SCOPED_TRACE(item->getName());
+            Node* art = item->getChildByName("frame");
+            Node* thumbnail = item->getChildByName("iconPlace");
+            ASSERT_TRUE(art != nullptr && thumbnail != nullptr);
+            // The frame's picture of the country's style, the one the frame shows.
+            Node* style = nullptr;
+            for (Node* picture : art->getChildren()) {
+                style = picture->isVisible() ? picture : style;
+            }
+            ASSERT_NE(style, nullptr);
+            const cocos2d::Size size = style->getContentSize();
+            const Vec2 low = style->convertToWorldSpace(Vec2(0, 0));
+            const Vec2 high = style->convertToWorldSpace(Vec2(size.width, size.height));
+            if (low.x < 0.0f || high.x > 1280.0f) {
+                continue;
+            }
+            ++looked;
+            // Only the frame and the thumbnail, over a backing of one colour and then of another: where
+            // the backing shows through the frame is its opening, where it shows past the thumbnail too
+            // the wall would. The lock and the marks, which may lie over the picture, are left out.
+            std::vector<Node*> others;
+            for (Node* child : item->getChildren()) {
+                if (child != art && child != thumbnail && child->isVisible()) {
+                    others.push_back(child);
+                    child->setVisible(false);
+                }
+            }
+            auto* backing = cocos2d::LayerColor::create(cocos2d::Color4B(255, 0, 0, 255), 1280, 810);
+            item->addChild(backing, -1);
+            backing->setPosition(item->convertToNodeSpace(Vec2(0, 0)));
+            const cocos2d::Rect box(std::floor(low.x), std::floor(810.0f - high.y), std::ceil(high.x - low.x),
+                                    std::ceil(high.y - low.y));
+            auto shot = [&](const cocos2d::Color3B& colour, bool withThumbnail) {
+                backing->setColor(colour);
+                thumbnail->setVisible(withThumbnail);
+                driver.stepFrames(1);
+                return driver.readPixels(box);
+            };
+            const cocos2d::Color3B red(255, 0, 0);
+            const cocos2d::Color3B blue(0, 0, 255);
+            cocos2d::RefPtr<cocos2d::Image> frameOnRed = shot(red, false);
+            cocos2d::RefPtr<cocos2d::Image> frameOnBlue = shot(blue, false);
+            cocos2d::RefPtr<cocos2d::Image> pictureOnRed = shot(red, true);
+            cocos2d::RefPtr<cocos2d::Image> pictureOnBlue = shot(blue, true);
+            backing->removeFromParent();
+            for (Node* child : others) {
+                child->setVisible(true);
+            }
+            ASSERT_TRUE(frameOnRed && frameOnBlue && pictureOnRed && pictureOnBlue);
+            const int w = frameOnRed->getWidth();
+            const int h = frameOnRed->getHeight();
+            // The opening: the region round the middle where the frame lets the backing through.
+            std::vector<bool> opening(static_cast<size_t>(w * h), false);
+            std::vector<std::pair<int, int>> open = {{w / 2, h / 2}};
+            while (!open.empty()) {
+                const auto [x, y] = open.back();
+                open.pop_back();
+                if (x < 0 || y < 0 || x >= w || y >= h || opening[static_cast<size_t>(y * w + x)] ||
+                    colourDistance(frameOnRed->getPixel(x, y), frameOnBlue->getPixel(x, y)) <= 60) {
+                    continue;
+                }
+                opening[static_cast<size_t>(y * w + x)] = true;
+                open.insert(open.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+            }
+            int top = h, bottom = -1, left = w, right = -1;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    if (opening[static_cast<size_t>(y * w + x)]) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            ASSERT_TRUE(bottom - top > 100 && right - left > 100) << "no opening in the frame";
+            ASSERT_TRUE(top > 0 && left > 0 && bottom < h - 1 && right < w - 1) << "the frame is open to its edge";
+            // Every row and every column of the opening shows the picture, and nothing behind it, but for
+            // the opening's outermost points, where the frame's edge is smoothed.
+            std::vector<int> rowGaps(static_cast<size_t>(h), 0);
+            std::vector<int> columnGaps(static_cast<size_t>(w), 0);
+            for (int y = top + 1; y < bottom; ++y) {
+                for (int x = left + 1; x < right; ++x) {
+                    if (opening[static_cast<size_t>(y * w + x)] &&
+                        colourDistance(pictureOnRed->getPixel(x, y), pictureOnBlue->getPixel(x, y)) > 6) {
+                        ++rowGaps[static_cast<size_t>(y)];
+                        ++columnGaps[static_cast<size_t>(x)];
+                    }
+                }
+            }
+            // The lines, counted from the opening's top or left edge, where something behind shows.
+            auto gapLines = [](const std::vector<int>& gaps, int first, int last) {
+                std::string lines;
+                for (int i = first + 1; i < last; ++i) {
+                    if (gaps[static_cast<size_t>(i)] == 0) {
+                        continue;
+                    }
+                    int end = i;
+                    while (end + 1 < last && gaps[static_cast<size_t>(end + 1)] > 0) {
+                        ++end;
+                    }
+                    lines += (lines.empty() ? "" : " ") + std::to_string(i - first) +
+                             (end > i ? "-" + std::to_string(end - first) : "");
+                    i = end;
+                }
+                return lines;
+            };
+            EXPECT_EQ(gapLines(rowGaps, top, bottom), "")
+                << "rows of the opening's " << bottom - top + 1 << " show what lies behind the picture";
+            EXPECT_EQ(gapLines(columnGaps, left, right), "")
+                << "columns of the opening's " << right - left + 1 << " show what lies behind the picture";
+        }
+        EXPECT_GE(looked, 1) << "no frame in sight";
+        if (HasFailure()) {
+            driver.saveScreenshot(
+                testing::Driver::outputPath(std::string("GalleryScreen_thumbnails_") + country + ".png"));
+            return;
         }
         gallerytest::openScene();
     }

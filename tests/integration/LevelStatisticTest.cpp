@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "BoardTestStage.h"
+#include "LookContrast.h"
 #include "PictureProgress.h"
 #include "ScreenTestSupport.h"
 #include "Settings.h"
+#include "TextTable.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/RichText.h"
@@ -156,6 +159,45 @@ TEST_F(LevelStatisticTest, TheStatisticsCountUpFlyIntoTheBadgeAndTheRewardCounts
     EXPECT_TRUE(panel->getChildByName("drops")->getPosition().equals(badgePlace));
 }
 
+TEST_F(LevelStatisticTest, ThePaintingsTitleAboveItsFunFactReadsOnThePanel) {
+    panel->show("HarborDawn", 120);
+    driver().stepFrames(2);
+    // The title as the rich text repeats it, over its author and fun fact.
+    const std::string title = TextTable::getInstance().getText("Picture", "HarborDawn");
+    cocos2d::Label* repeated = nullptr;
+    for (Node* child : panel->getChildren()) {
+        if (auto* rich = dynamic_cast<cocos2d::ui::RichText*>(child)) {
+            rich->formatText();
+            for (Node* line : rich->getProtectedChildren()) {
+                auto* label = dynamic_cast<cocos2d::Label*>(line);
+                if (label != nullptr && label->getString() == title) {
+                    repeated = label;
+                }
+            }
+        }
+    }
+    ASSERT_NE(repeated, nullptr) << "no title in the rich text";
+    const cocos2d::Color3B ink = repeated->getDisplayedColor();
+    const unsigned char inkRgb[3] = {ink.r, ink.g, ink.b};
+    // The panel where the title stands, drawn without it.
+    repeated->setVisible(false);
+    driver().stepFrames(1);
+    const cocos2d::Size size = repeated->getContentSize();
+    for (const float across : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+        for (const float up : {0.25f, 0.5f, 0.75f}) {
+            const cocos2d::Color4B face =
+                screentest::colourAt(repeated->convertToWorldSpace(Vec2(size.width * across, size.height * up)));
+            const unsigned char faceRgb[3] = {face.r, face.g, face.b};
+            EXPECT_GE(testing::contrastRatio(inkRgb, faceRgb), 4.5)
+                << "the title in " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " on the panel's "
+                << int(face.r) << "," << int(face.g) << "," << int(face.b) << " at " << across << ", " << up;
+        }
+    }
+    repeated->setVisible(true);
+    driver().stepFrames(1);
+    saveShot("title");
+}
+
 TEST_F(LevelStatisticTest, ARewardOfNothingShowsNoughtAndKnownEvidenceStaysKnown) {
     Settings::getInstance().addEvidence("ticket");
     Settings::getInstance().getCurrentUser().evidence.entries["ticket"].state = 7;
@@ -216,9 +258,12 @@ TEST_F(LevelStatisticTest, OkClosesItsContainerAndAPictureNoPackListsStillShows)
     Node* ok = panel->getChildByName("ok_btn");
     ASSERT_NE(ok, nullptr);
     const cocos2d::Size size = ok->getContentSize();
+    // Held here: a closed container is removed from its parent, which may be the last to hold it.
+    cocos2d::RefPtr<PopupScreenBase> kept(container);
     driver().tap(ok->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     driver().stepFrames(2);
-    EXPECT_TRUE(container->isClosing());
+    EXPECT_TRUE(kept->isClosing());
+    EXPECT_EQ(kept->getParent(), nullptr) << "the closed container is still shown";
 }
 
 }  // namespace

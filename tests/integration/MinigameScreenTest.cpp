@@ -23,6 +23,7 @@
 #include "MinigameLevel.h"
 #include "Profile.h"
 #include "Settings.h"
+#include "TextTable.h"
 #include "UserDataIO.h"
 #include "minigames/ColorMatch.h"
 #include "minigames/ConveyorPuzzle.h"
@@ -307,7 +308,9 @@ TEST_F(MinigameScreenTest, AWinAdvancesAndSavesTheKindsLevelWrappingAtItsLast) {
         auto* text = dynamic_cast<cocos2d::Label*>(
             chat->getMessageNode()->getChildByName("message")->getChildByName("Text"));
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->getString(), "Well done! That earns you one more hint.");
+        // The key's own words, whatever they are (a missing text would show the key).
+        EXPECT_EQ(text->getString(), TextTable::getInstance().lookup("minigames.win_congratulation"));
+        EXPECT_NE(text->getString(), "minigames.win_congratulation");
         Director::getInstance()->popToRootScene();
         driver().stepFrames(2);
         EXPECT_TRUE(results.empty()) << "left without the screen's own exit";

@@ -58,6 +58,8 @@
 #include "minigames/CurrentMinigame.h"
 #include "minigames/MinigameBase.h"
 #include "minigames/MinigameScreen.h"
+#include "minigames/TwoMatch.h"
+#include "minigames/TwoMatchGrid.h"
 #include "minigames/TwoMatchPipe.h"
 #include "nodes/FlyNode.h"
 #include "nodes/LevelNode.h"
@@ -120,6 +122,7 @@ const char* const kCuratorMessage = "the curator's message";
 const char* const kEveryItem = "every hidden item";
 const char* const kFly = "the fly";
 const char* const kPicture = "the picture";
+const char* const kLockedBolts = "every locked row's bolt";
 
 const std::vector<TutorialCase>& tutorialCases() {
     static const std::vector<TutorialCase> cases = {
@@ -140,15 +143,16 @@ const std::vector<TutorialCase>& tutorialCases() {
         {10, Stage::Map, {"USA_icon"}, {}, 0},
         // The gallery: the first visit ("pick a painting", and what the collection bar is), a locked
         // picture tapped, a clue ("open the cabinet"), every picture restored, the collection's money
-        // reached ("open the museum's accounts"), a museum purchase ("go back to the map").
+        // reached ("click Museum to buy the collection"), a museum purchase ("go back to the map").
         {11, Stage::Gallery, {kCentredPicture}, {kEveryPicture, "progres"}, 0},
         {12, Stage::Gallery, {kCentredPicture}, {kEveryPicture}, kNoTap},
         {13, Stage::Gallery, {"Cabinet"}, {kClue, kClueMessage}, 0},
         {14, Stage::Gallery, {kEveryPicture}, {}, kNoTap},
         {15, Stage::Gallery, {"Statistics"}, {kEveryPicture, kCuratorMessage}, 0},
         {16, Stage::Gallery, {"Map"}, {kEveryPicture, kCuratorMessage}, 0},
-        // The safe door: "click a pair of neighbours like the one on the order panel".
-        {21, Stage::Door, {"grid"}, {"neworder_back"}, 0},
+        // The safe door: "open the door: empty its bolted rows in pairs like this", at the order's pair.
+        // Its taps are the door's: a click on a tile takes the tile and ends the lesson (see its test).
+        {21, Stage::Door, {"neworder_back"}, {"grid", kLockedBolts}, kNoTap},
     };
     return cases;
 }
@@ -764,6 +768,13 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
         } else {
             tutorial = showOn(gallery, c->number);
         }
+        if (c->number == 15 || c->number == 16) {
+            // The list on the second picture, as the player may have left it: a painting stands left of
+            // the centred one, and the text keeps off its stars as well.
+            list->scrollByItems(1);
+            driver().stepFrames(60);
+            ASSERT_EQ(list->getCurrentIndex(), 1);
+        }
         auto find = [gallery, list, evidence, chat](const std::string& name) -> std::vector<Shown> {
             if (name == kCentredPicture) {
                 const int index = list->getCurrentIndex();
@@ -813,7 +824,7 @@ TEST_F(GalleryTutorialArrowTest, EveryGalleryTutorialShowsWhatItTalksAbout) {
                 << "one click on the cabinet did not open it";
         }
         if (c->number == 15) {
-            // "Open the museum's accounts": the one click on the button opens them.
+            // "Click Museum to buy the collection": the one click on the button opens the accounts.
             ASSERT_TRUE(tapped.has_value());
             driver().stepFrames(2);
             bool museumShown = false;
@@ -966,37 +977,82 @@ protected:
     }
 };
 
-TEST_F(DoorTutorialArrowTest, TheDoorTutorialShowsTheOrderAndTheTilesAndItsClickTakesATile) {
+TEST_F(DoorTutorialArrowTest, TheDoorLessonPointsAtTheOrderOnEveryDoorAndAClickOnATileEndsIt) {
     for (const TutorialCase* c : casesOn(Stage::Door)) {
-        // The first safe door of a player: the host explains it before the first move.
-        currentMinigameKind = 0;
-        currentMinigameLevel = 0;
-        MinigameScreen* screen = MinigameScreen::create();
-        ASSERT_NE(screen, nullptr);
-        cocos2d::Scene* scene = cocos2d::Scene::create();
-        scene->addChild(screen);
-        cocos2d::Director::getInstance()->replaceScene(scene);
-        driver().stepFrames(2);
-        // The door's parts by their own pictures: the order panel, not only the tiles it holds.
-        auto find = [screen](const std::string& name) -> std::vector<Shown> {
-            Node* game = screen->getGame();
-            Node* part = findNamed(game != nullptr ? game->getChildByName("UI") : nullptr, name);
-            return part != nullptr ? std::vector<Shown>{Shown{part, screenBox(part)}} : std::vector<Shown>{};
-        };
-        const std::optional<Vec2> tapped =
-            checkTutorial(screentest::childOf<TutorialScreen>(screen), *c, find, "TutorialArrows_door", true);
-        ASSERT_TRUE(tapped.has_value());
-        // "Click such a pair of neighbours": the click the tutorial asked for takes the tile under it.
-        TwoMatchPipe* clicked = nullptr;
-        forEachShown(screen, nullptr, [&clicked, &tapped](Node* node) {
-            auto* tile = dynamic_cast<TwoMatchPipe*>(node);
-            if (tile != nullptr && tile->containsWorldPoint(*tapped)) {
-                clicked = tile;
+        // The lesson a player's first door brings, whichever door that is and whatever its tiles: each
+        // level locks other rows, and the order is drawn afresh for each.
+        for (int level = 0; level <= 7; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            Settings::getInstance().getCurrentUser().shownTutorials.clear();
+            std::srand(static_cast<unsigned>(40 + level));
+            currentMinigameKind = 0;
+            currentMinigameLevel = level;
+            MinigameScreen* screen = MinigameScreen::create();
+            ASSERT_NE(screen, nullptr);
+            cocos2d::Scene* scene = cocos2d::Scene::create();
+            scene->addChild(screen);
+            cocos2d::Director::getInstance()->replaceScene(scene);
+            driver().stepFrames(2);
+            auto* door = dynamic_cast<TwoMatch*>(screen->getGame());
+            ASSERT_NE(door, nullptr);
+            Node* ui = door->getChildByName("UI");
+            // The door's parts by their own pictures: the order panel, not only the tiles it holds.
+            auto find = [ui](const std::string& name) -> std::vector<Shown> {
+                std::vector<Shown> found;
+                if (name == kLockedBolts) {
+                    for (int row = 0; row < TwoMatchGrid::kRows; ++row) {
+                        Node* bolt = ui->getChildByName("pintle_" + std::to_string(row));
+                        if (bolt != nullptr && bolt->isVisible()) {
+                            found.push_back(Shown{bolt, screenBox(bolt)});
+                        }
+                    }
+                    return found;
+                }
+                Node* part = findNamed(ui, name);
+                if (part != nullptr) {
+                    found.push_back(Shown{part, screenBox(part)});
+                }
+                return found;
+            };
+            TutorialScreen* tutorial = screentest::childOf<TutorialScreen>(screen);
+            checkTutorial(tutorial, *c, find, "TutorialArrows_door_level" + std::to_string(level), false);
+            ASSERT_FALSE(HasFatalFailure());
+            // Its arrow shows the order's pair itself, whatever tiles this door was dealt.
+            Node* arrow = tutorial->getSteps().front()->getChildByName("tut_arrow");
+            const Vec2 tip = arrow->convertToWorldSpace(Vec2(0, 0));
+            bool onThePair = false;
+            for (Node* holder : ui->getChildByName("neworder_back")->getChildren()) {
+                for (Node* picture : holder->getChildren()) {
+                    onThePair = onThePair || screenBox(picture).containsPoint(tip);
+                }
             }
-            return tile == nullptr;
-        });
-        ASSERT_NE(clicked, nullptr) << "no tile under the click at (" << tapped->x << ", " << tapped->y << ")";
-        EXPECT_TRUE(clicked->isSelected()) << "the click the tutorial asked for did not take the tile under it";
+            EXPECT_TRUE(onThePair) << "the arrow's tip (" << tip.x << ", " << tip.y
+                                   << ") is on neither tile of the order";
+
+            // "In pairs like this": the player clicks a tile of such a pair, which takes it and ends the
+            // lesson at once, the lesson's time to read having passed.
+            testing::stepUntil("the lesson to become ready", [&] { return tutorial->isStepReady(); }, 3.0f);
+            const auto [order1, order2] = door->getOrder();
+            const TwoMatchGrid kinds = door->getKindGrid();
+            TwoMatchPipe* first = nullptr;
+            for (int row = 0; row < TwoMatchGrid::kRows && first == nullptr; ++row) {
+                for (int column = 0; column < TwoMatchGrid::kColumns && first == nullptr; ++column) {
+                    if (kinds.isValidPair(column, row, column + 1, row, order1, order2) ||
+                        kinds.isValidPair(column, row, column, row + 1, order1, order2)) {
+                        first = door->getTile(column, row);
+                    }
+                }
+            }
+            ASSERT_NE(first, nullptr) << "the first order has no pair on this door";
+            cocos2d::RefPtr<TutorialScreen> kept(tutorial);
+            driver().tap(first->convertToWorldSpace(Vec2(0, 0)));
+            driver().stepFrames(1);
+            EXPECT_TRUE(first->isSelected()) << "the click on a tile of the pair did not take it";
+            EXPECT_TRUE(testing::stepUntil("the lesson to go", [&] { return tutorial->getParent() == nullptr; }, 1.0f))
+                << "the lesson stays after the click it asks for";
+            cocos2d::Director::getInstance()->replaceScene(cocos2d::Scene::create());
+            driver().stepFrames(2);
+        }
     }
 }
 

@@ -11,10 +11,12 @@
 #include <initializer_list>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
+#include "NodeBoxes.h"
 #include "MinigamePlayHost.h"
 #include "MinigameLevel.h"
 #include "Profile.h"
@@ -112,6 +114,39 @@ double meanDifferenceFrom(const cocos2d::Image* grab, const cocos2d::Image* whol
         }
     }
     return sum / (3.0 * grab->getWidth() * grab->getHeight());
+}
+
+// The points of the view (design points, y up) where `node` shows: those that change when it is
+// hidden. The clock stands still meanwhile, so that nothing else moves between the two pictures.
+std::vector<Vec2> drawnPoints(cocos2d::Node* node) {
+    testing::Driver& driver = testing::Driver::get();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Rect window(0, 0, 1280, 810);
+    director->pause();
+    driver.stepFrames(1);
+    cocos2d::RefPtr<cocos2d::Image> shown = driver.readPixels(window);
+    const bool wasVisible = node->isVisible();
+    node->setVisible(false);
+    driver.stepFrames(1);
+    cocos2d::RefPtr<cocos2d::Image> hidden = driver.readPixels(window);
+    node->setVisible(wasVisible);
+    driver.stepFrames(1);
+    director->resume();
+    std::vector<Vec2> points;
+    if (!shown || !hidden) {
+        ADD_FAILURE() << "no pixels read";
+        return points;
+    }
+    for (int row = 0; row < shown->getHeight(); ++row) {
+        for (int column = 0; column < shown->getWidth(); ++column) {
+            const cocos2d::Color4B a = shown->getPixel(column, row);
+            const cocos2d::Color4B b = hidden->getPixel(column, row);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48) {
+                points.emplace_back(static_cast<float>(column) + 0.5f, 810.0f - static_cast<float>(row) - 0.5f);
+            }
+        }
+    }
+    return points;
 }
 
 // A square of the view around a design point, in drawable pixels from the top-left.
@@ -566,6 +601,83 @@ TEST_F(TwoMatchPlayTest, APairThatLeavesNoPairForTheNextOrderLosesTheLevel) {
     driver().stepFrames(1);
     EXPECT_EQ(_game->getSelectedTile(), nullptr);
     EXPECT_TRUE(Settings::getInstance().getCurrentUser().world.minigameWins.empty());
+}
+
+TEST_F(TwoMatchPlayTest, EachLockedRowsBoltShowsAlongItsRowAndGoesWhenItTrips) {
+    for (int32_t level = 0; level <= 7; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        start(level, 11u + static_cast<unsigned>(level));
+        ASSERT_FALSE(HasFatalFailure());
+        driver().stepFrames(30);
+        cocos2d::Node* ui = _game->getChildByName("UI");
+        const cocos2d::Rect face = testing::screenBox(ui->getChildByName("grid"));
+        for (int32_t row = 0; row < TwoMatchGrid::kRows; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            cocos2d::Node* bolt = ui->getChildByName("pintle_" + std::to_string(row));
+            ASSERT_NE(bolt, nullptr);
+            const std::vector<Vec2> points = drawnPoints(bolt);
+            if (_game->getTumbler(row) == 0) {
+                EXPECT_TRUE(points.empty()) << "an open row shows a bolt";
+                continue;
+            }
+            ASSERT_FALSE(points.empty()) << "a locked row shows no bolt";
+            // The row's tiles as drawn, left to right.
+            std::vector<cocos2d::Rect> tiles;
+            for (int32_t column = 0; column < TwoMatchGrid::kColumns; ++column) {
+                tiles.push_back(testing::screenBox(_game->getTile(column, row)->getTileSprite()));
+            }
+            // The bolt keeps to its row's height, stands out beyond the door's edge, shows in every
+            // gap between two of the row's tiles and lies under the tiles, not over them.
+            int outside = 0, onTiles = 0, strays = 0;
+            std::vector<int> inGap(tiles.size() - 1, 0);
+            for (const Vec2& p : points) {
+                strays += p.y < tiles[0].getMinY() || p.y > tiles[0].getMaxY() ? 1 : 0;
+                outside += p.x < face.getMinX() ? 1 : 0;
+                for (size_t i = 0; i + 1 < tiles.size(); ++i) {
+                    inGap[i] += p.x > tiles[i].getMaxX() && p.x < tiles[i + 1].getMinX() ? 1 : 0;
+                }
+                for (const cocos2d::Rect& tile : tiles) {
+                    const cocos2d::Rect core(tile.getMinX() + 8, tile.getMinY() + 8, tile.size.width - 16,
+                                             tile.size.height - 16);
+                    onTiles += core.containsPoint(p) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(strays, 0) << "the bolt shows above or below its row";
+            EXPECT_GT(outside, 0) << "the bolt does not show beyond the door's edge";
+            std::ostringstream bare;
+            for (size_t i = 0; i < inGap.size(); ++i) {
+                if (inGap[i] == 0) {
+                    bare << " " << i << "-" << i + 1;
+                }
+            }
+            EXPECT_EQ(bare.str(), "") << "the bolt does not show between these tiles of its row";
+            EXPECT_EQ(onTiles, 0) << "the bolt covers its row's tiles";
+        }
+        if (HasFailure()) {
+            screenshot("level" + std::to_string(level));
+            return;
+        }
+    }
+
+    // Level 1 locks the two bottom rows. The bottom row holds nothing but the order's pair: taking it
+    // trips that row's bolt, which goes, while the other stays along its row.
+    start(1, 5);
+    ASSERT_FALSE(HasFatalFailure());
+    _game->layOut(gridFromRows({"2.2.2.2", ".2.2.2.", "2.2.2.2", ".2.2.2.", "01....."}), 0, 1);
+    settle();
+    cocos2d::Node* ui = _game->getChildByName("UI");
+    ASSERT_FALSE(drawnPoints(ui->getChildByName("pintle_0")).empty());
+    driver().tap(cell(0, 0));
+    driver().stepFrames(1);
+    driver().tap(cell(1, 0));
+    driver().stepFrames(12);
+    ASSERT_EQ(_game->getTumbler(0), 0);
+    driver().stepFrames(12);
+    screenshot("tripping");
+    driver().stepFrames(24);
+    EXPECT_TRUE(drawnPoints(ui->getChildByName("pintle_0")).empty()) << "the tripped bolt still shows";
+    EXPECT_EQ(_game->getTumbler(1), 1);
+    EXPECT_FALSE(drawnPoints(ui->getChildByName("pintle_1")).empty()) << "the locked row's bolt went too";
 }
 
 }  // namespace

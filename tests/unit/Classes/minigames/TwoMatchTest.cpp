@@ -468,6 +468,9 @@ TEST_F(TwoMatchTest, TwoRowsEmptiedByOneMatchTripBothTumblersAndTwoRowsComeIn) {
     EXPECT_EQ(_game->getTile(6, 2)->getKind(), 0);
     seconds(0.5f);
     EXPECT_FLOAT_EQ(pintle->getPositionX(), x + 100.0f) << "slid aside";
+    EXPECT_EQ(pintle->getOpacity(), 0) << "a tripped bolt no longer shows along the row";
+    EXPECT_EQ(_game->getChildByName("UI")->getChildByName("pintle_3")->getOpacity(), 255)
+        << "the bolt of a row still locked stays";
     expectBagMatchesGrid();
     for (int32_t row = 3; row < 5; ++row) {
         for (int32_t column = 0; column < TwoMatch::kColumns; ++column) {

@@ -83,30 +83,63 @@ void artSafeHandle(ArtContext& a) {
     cairo_fill(cr);
 }
 
-// A bolt (pintle) that slides out of the door's edge.
+// A row's bolt, laid along the row under its tiles: a red rod, which shows between the tiles and past
+// the door's edge, ending in a lock knob out beyond that edge. Red against the door's steel and the
+// tiles' brass: the row is locked until its tiles are gone.
 void artPintle(ArtContext& a) {
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    roundedRect(cr, 1, 2, W - 2, H - 4, (H - 4) / 2);
-    fillLinear(cr, 0, 2, 0, H - 2, {{0, steel(1)}, {0.5, steel(0.55)}, {1, steel(0.15)}});
-    cairo_rectangle(cr, W * 0.7, 2, 4, H - 4);
-    setColor(cr, steel(0.1), 0.6);
+    const double W = a.w, H = a.h, cy = H / 2, knob = H / 2 - 1;
+    const double rod = H * 0.5;
+    const Rgb red = kWine, redLight = lighten(kWine, 0.45), redDark = darken(kWine, 0.45);
+    roundedRect(cr, H * 0.6, cy - rod / 2, W - H * 0.6 - 2, rod, rod / 2);
+    fillLinear(cr, 0, cy - rod / 2, 0, cy + rod / 2, {{0, redLight}, {0.45, red}, {1, redDark}}, true);
+    cairo_set_line_width(cr, 1.5);
+    setColor(cr, darken(kWine, 0.6), 0.9);
+    cairo_stroke(cr);
+    // A bright line along the rod, where it catches the light.
+    strokeLine(cr, H * 0.9, cy - rod * 0.22, W - rod, cy - rod * 0.22, 1.5, lighten(kWine, 0.7), 0.7);
+    // The knob: a brass ring round a red face with a keyhole.
+    ellipsePath(cr, knob + 1, cy, knob, knob);
+    fillRadial(cr, knob - 2, cy - 3, 1, knob * 1.1, {{0, kGoldLight}, {0.6, kGold}, {1, kGoldDark}}, true);
+    setColor(cr, darken(kGoldDark, 0.4), 0.9);
+    cairo_stroke(cr);
+    ellipsePath(cr, knob + 1, cy, knob * 0.7, knob * 0.7);
+    fillRadial(cr, knob - 1, cy - 2, 1, knob * 0.8, {{0, redLight}, {1, redDark}});
+    ellipsePath(cr, knob + 1, cy - knob * 0.14, knob * 0.17, knob * 0.17);
+    setColor(cr, kCream);
+    cairo_fill(cr);
+    polygon(cr, {{knob + 1 - knob * 0.08, cy - knob * 0.1}, {knob + 1 + knob * 0.08, cy - knob * 0.1},
+                 {knob + 1 + knob * 0.15, cy + knob * 0.38}, {knob + 1 - knob * 0.15, cy + knob * 0.38}});
     cairo_fill(cr);
 }
 
-// The closed door's hinge: a leaf with its three barrels.
+// The closed door's hinge: one tall barrel standing along the door's edge, its knuckles and end caps,
+// held by two straps that reach onto the door.
 void artHinge(ArtContext& a) {
     cairo_t* cr = a.cr;
-    double W = a.w, H = a.h;
-    double leaf = W * 0.6;
-    cairo_rectangle(cr, W * 0.5 - leaf / 2, H * 0.08, leaf, H * 0.84);
-    fillLinear(cr, 0, 0, W, 0, {{0, steel(0.3)}, {0.5, steel(0.8)}, {1, steel(0.3)}});
-    for (int i = 0; i < 3; ++i) {
-        double y = H * (0.12 + 0.3 * i);
-        roundedRect(cr, W * 0.3, y, W * 0.4, H * 0.16, W * 0.2);
-        fillLinear(cr, W * 0.3, 0, W * 0.7, 0, {{0, steel(0.95)}, {1, steel(0.2)}});
+    const double W = a.w, H = a.h;
+    const double bx = W * 0.5, half = W * 0.2, top = H * 0.04, bottom = H * 0.96;
+    for (double y : {H * 0.2, H * 0.8}) {
+        roundedRect(cr, 0, y - H * 0.045, bx, H * 0.09, 3);
+        fillLinear(cr, 0, y - H * 0.045, 0, y + H * 0.045, {{0, steel(0.85)}, {1, steel(0.35)}}, true);
+        cairo_set_line_width(cr, 1);
+        setColor(cr, steel(0.05), 0.7);
+        cairo_stroke(cr);
+        for (double x : {W * 0.12, W * 0.3}) rivet(cr, x, y, 2.5);
     }
-    for (int i = 0; i < 4; ++i) rivet(cr, W / 2, H * (0.16 + 0.23 * i), 3);
+    roundedRect(cr, bx - half, top, 2 * half, bottom - top, half);
+    fillLinear(cr, bx - half, 0, bx + half, 0, {{0, steel(0.3)}, {0.35, steel(1)}, {1, steel(0.15)}}, true);
+    cairo_set_line_width(cr, 1.2);
+    setColor(cr, steel(0.05), 0.8);
+    cairo_stroke(cr);
+    for (int i = 1; i < 5; ++i) {
+        const double y = top + (bottom - top) * i / 5.0;
+        strokeLine(cr, bx - half + 1, y, bx + half - 1, y, 1.5, steel(0.05), 0.7);
+    }
+    for (double y : {top, bottom}) {
+        ellipsePath(cr, bx, y, half * 0.8, half * 0.45);
+        fillRadial(cr, bx - 2, y - 2, 0, half, {{0, steel(1)}, {1, steel(0.25)}});
+    }
 }
 
 // The safe's door swung open towards the viewer: its inside face in perspective, hinged at `hingeX`

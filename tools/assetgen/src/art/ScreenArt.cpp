@@ -444,26 +444,33 @@ void artPictureFrame(ArtContext& a) {
     } else {
         a.args.fail("style must be 1, 2 or 3");
     }
+    // The moulding's width at the sides and, where the opening must be lower than the sides leave it
+    // (a picture of another shape than the frame), at the top and bottom.
     double b = a.args.number("border", 26);
+    double by = a.args.number("borderY", b);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    // The frame's shadow falls round it, not over the picture in its opening.
     for (int i = 0; i < 5; ++i) {
         cairo_rectangle(cr, 4 - i, 6 - i, W - 8 + 2 * i, H - 8 + 2 * i);
+        cairo_rectangle(cr, b, by, W - 2 * b, H - 2 * by);
         setColor(cr, {0, 0, 0}, 0.05);
         cairo_fill(cr);
     }
     cairo_rectangle(cr, 2, 2, W - 4, H - 4);
-    cairo_rectangle(cr, b, b, W - 2 * b, H - 2 * b);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, b, by, W - 2 * b, H - 2 * by);
     fillLinear(cr, 0, 0, W * 0.4, H, {{0, hi}, {0.4, mid}, {0.7, lo}, {1, mid}});
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    for (double inset : {2.0, b * 0.45, b - 1}) {
-        cairo_rectangle(cr, inset, inset, W - 2 * inset, H - 2 * inset);
+    // The outer edge, a line along the moulding and its inner edge.
+    const double insets[][2] = {{2.0, 2.0}, {b * 0.45, by * 0.45}, {b - 1, by - 1}};
+    for (const auto& inset : insets) {
+        cairo_rectangle(cr, inset[0], inset[1], W - 2 * inset[0], H - 2 * inset[1]);
         cairo_set_line_width(cr, 1.5);
         setColor(cr, darken(lo, 0.4), 0.8);
         cairo_stroke(cr);
     }
     if (style == 1) {
         for (int i = 0; i < 4; ++i) {
-            double x = i % 2 ? W - b / 2 - 2 : b / 2 + 2, y = i < 2 ? b / 2 + 2 : H - b / 2 - 2;
+            double x = i % 2 ? W - b / 2 - 2 : b / 2 + 2, y = i < 2 ? by / 2 + 2 : H - by / 2 - 2;
             ellipsePath(cr, x, y, b * 0.32, b * 0.32);
             fillRadial(cr, x - 2, y - 2, 0, b * 0.35, {{0, kCream}, {0.5, kGoldLight}, {1, kGoldDark}});
         }
