@@ -1,7 +1,5 @@
 #include "minigames/BoardPlacement.h"
 
-#include "engine/math/Mat4.h"
-#include "engine/math/Size.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 
@@ -26,13 +24,4 @@ void BoardPlacement::apply(cocos2d::Node* game, std::initializer_list<cocos2d::N
         backdrop->setScale(backdrop->getScaleX() / scale, backdrop->getScaleY() / scale);
         backdrop->setPosition((backdrop->getPosition() - cocos2d::Vec2(0.0f, lift)) * (1.0f / scale));
     }
-}
-
-cocos2d::Rect boxIn(const cocos2d::Node* node, const cocos2d::Node* space) {
-    cocos2d::Mat4 toSpace = node->getNodeToParentTransform();
-    for (const cocos2d::Node* parent = node->getParent(); parent != nullptr && parent != space;
-         parent = parent->getParent()) {
-        toSpace = parent->getNodeToParentTransform() * toSpace;
-    }
-    return cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, node->getContentSize()), toSpace);
 }

@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-#include "engine/math/Rect.h"
-
 namespace cocos2d {
 class Node;
 }
@@ -31,7 +29,3 @@ struct BoardPlacement {
     // was described and at its described size, so that it still fills the window.
     void apply(cocos2d::Node* game, std::initializer_list<cocos2d::Node*> backdrops) const;
 };
-
-// The box that `node` covers in the space of its ancestor `space` (the top of its parents when `space`
-// is not one of them).
-cocos2d::Rect boxIn(const cocos2d::Node* node, const cocos2d::Node* space);

@@ -76,7 +76,7 @@ bool ColorMatch::init() {
     // The board and its colour scale stand whole above the host's win bubble, the winning can
     // included; the background stays where it is, filling the window.
     if (_boardFrame != nullptr) {
-        const cocos2d::Rect board = boxIn(_boardFrame, this);
+        const cocos2d::Rect board = _boardFrame->getBoundingBoxIn(this);
         BoardPlacement::aboveWinBubble(board.getMinY(), board.getMaxY()).apply(this, {_background});
     }
     for (int32_t i = 0; i < kSmears; ++i) {

@@ -136,7 +136,7 @@ bool JigsawPuzzle::buildBoard() {
     // it is, filling the window.
     cocos2d::Rect board = _picture->getBoundingBox();
     for (const cocos2d::Node* piece : _picture->getChildren()) {
-        board = board.unionWithRect(boxIn(piece, this));
+        board = board.unionWithRect(piece->getBoundingBoxIn(this));
     }
     BoardPlacement::aboveWinBubble(board.getMinY(), board.getMaxY()).apply(this, {_background});
     buildSilhouette();

@@ -207,11 +207,11 @@ void TwoMatch::standAboveWinBubble() {
     if (_gridFrame == nullptr) {
         return;
     }
-    const cocos2d::Rect face = boxIn(_gridFrame, this);
+    const cocos2d::Rect face = _gridFrame->getBoundingBoxIn(this);
     float top = face.getMaxY();
     for (const cocos2d::Node* door : {_openHinge, _closedHinge}) {
         if (door != nullptr) {
-            top = std::max(top, boxIn(door, this).getMaxY());
+            top = std::max(top, door->getBoundingBoxIn(this).getMaxY());
         }
     }
     BoardPlacement::aboveWinBubble(face.getMinY(), top).apply(this, {_painting});

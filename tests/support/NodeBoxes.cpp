@@ -1,15 +1,12 @@
 #include "NodeBoxes.h"
 
-#include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
-#include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 
 namespace testing {
 
 cocos2d::Rect screenBox(const cocos2d::Node* node) {
-    return cocos2d::RectApplyTransform(cocos2d::Rect(cocos2d::Vec2::ZERO, node->getContentSize()),
-                                       node->getNodeToWorldTransform());
+    return node->getBoundingBoxIn(nullptr);
 }
 
 cocos2d::Rect shownBox(const cocos2d::Node* node) {

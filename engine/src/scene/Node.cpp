@@ -203,8 +203,12 @@ Mat4 Node::getParentToNodeTransform() const {
 }
 
 Mat4 Node::getNodeToWorldTransform() const {
+    return nodeToAncestorTransform(nullptr);
+}
+
+Mat4 Node::nodeToAncestorTransform(const Node* ancestor) const {
     Mat4 t = getNodeToParentTransform();
-    for (const Node* p = _parent; p; p = p->_parent) {
+    for (const Node* p = _parent; p != nullptr && p != ancestor; p = p->_parent) {
         t = p->getNodeToParentTransform() * t;
     }
     return t;
@@ -240,6 +244,10 @@ Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const {
 
 Rect Node::getBoundingBox() const {
     return RectApplyTransform(Rect(Vec2::ZERO, _contentSize), getNodeToParentTransform());
+}
+
+Rect Node::getBoundingBoxIn(const Node* space) const {
+    return RectApplyTransform(Rect(Vec2::ZERO, _contentSize), nodeToAncestorTransform(space));
 }
 
 Mat4 Node::transformFor(const Mat4& parentTransform) const {

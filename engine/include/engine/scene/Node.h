@@ -73,6 +73,9 @@ public:
 
     // The transformed content rectangle's axis-aligned box, in the parent's space.
     Rect getBoundingBox() const;
+    // (ours) The same box in the space of the ancestor `space`: in world space when `space` is null or
+    // not one of this node's ancestors.
+    Rect getBoundingBoxIn(const Node* space) const;
 
     const Mat4& getNodeToParentTransform() const;
     Mat4 getParentToNodeTransform() const;
@@ -224,6 +227,8 @@ protected:
     void childWasAdded(Node* child, int localZOrder, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, bool doCleanup);
     Mat4 transformFor(const Mat4& parentTransform) const;
+    // This node's space to that of `ancestor` (to world space when it is null or not an ancestor).
+    Mat4 nodeToAncestorTransform(const Node* ancestor) const;
     void markTransformDirty() { _transformDirty = true; }
     // Whether this node passes its displayed opacity (colour) on to its children.
     bool passesOpacityOn() const;

@@ -109,6 +109,44 @@ TEST_F(NodeTest, BoundingBoxCoversTheTransformedContent) {
     EXPECT_NEAR(box.size.height, 100, 1e-3f);
 }
 
+TEST_F(NodeTest, TheBoxInAnAncestorsSpaceCarriesEveryTransformBelowItAndNoneAbove) {
+    Node* outer = Node::create();
+    outer->setPosition(1000, 1000);
+    outer->setScale(3);
+    Node* middle = Node::create();
+    middle->setPosition(100, 50);
+    middle->setScale(2);
+    Node* inner = Node::create();
+    inner->setContentSize(Size(10, 20));
+    inner->setPosition(5, 5);
+    inner->setRotation(90);
+    middle->addChild(inner);
+    outer->addChild(middle);
+    scene->addChild(outer);
+
+    // Turned a quarter clockwise about its origin, then doubled and moved by the middle node.
+    const Rect inMiddle = inner->getBoundingBoxIn(middle);
+    EXPECT_EQ(inMiddle, inner->getBoundingBox());
+    const Rect inOuter = inner->getBoundingBoxIn(outer);
+    EXPECT_NEAR(inOuter.getMinX(), 110, 1e-3f);
+    EXPECT_NEAR(inOuter.getMinY(), 40, 1e-3f);
+    EXPECT_NEAR(inOuter.size.width, 40, 1e-3f);
+    EXPECT_NEAR(inOuter.size.height, 20, 1e-3f);
+
+    // Null, or a node that is no ancestor, gives the world box.
+    const Rect world = RectApplyTransform(Rect(Vec2::ZERO, inner->getContentSize()),
+                                          inner->getNodeToWorldTransform());
+    Node* stranger = Node::create();
+    for (const Node* space : {static_cast<const Node*>(nullptr), static_cast<const Node*>(stranger)}) {
+        const Rect box = inner->getBoundingBoxIn(space);
+        EXPECT_NEAR(box.getMinX(), world.getMinX(), 1e-3f);
+        EXPECT_NEAR(box.getMinY(), world.getMinY(), 1e-3f);
+        EXPECT_NEAR(box.size.width, world.size.width, 1e-3f);
+        EXPECT_NEAR(box.size.height, world.size.height, 1e-3f);
+    }
+    EXPECT_NEAR(world.getMinX(), 1000 + 3 * 110, 1e-2f);
+}
+
 TEST_F(NodeTest, SpaceConversionsRoundTripThroughNestedParents) {
     Node* outer = Node::create();
     outer->setPosition(100, 50);
