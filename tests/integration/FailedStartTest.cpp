@@ -23,20 +23,6 @@ std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
 
-// The id of the top-level window with exactly that title, as the server lists them, or "". (xdotool's
-// search passes over windows without a class, as the message box is.)
-std::string windowTitled(const testing::OwnXServer& server, const std::string& title) {
-    const std::string tree = server.run({"xwininfo", "-root", "-children"});
-    const std::string quoted = "\"" + title + "\":";
-    const size_t at = tree.find(quoted);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const size_t lineStart = tree.rfind('\n', at) + 1;
-    const size_t id = tree.find("0x", lineStart);
-    return id < at ? tree.substr(id, tree.find(' ', id) - id) : std::string();
-}
-
 // The real game on a screen of the test's own whose OpenGL will not do: Mesa made to offer an old
 // version, or a context without the compatibility functions the renderer draws with. The start fails
 // as before (status 1, the log says why), and first a message box that the player sees names what the
@@ -68,7 +54,7 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
 
         std::string box;
         testing::waitFor("the message box", [&] {
-            box = windowTitled(*server, kBoxTitle);
+            box = server->windowTitled(kBoxTitle);
             return !box.empty() || !game.running();
         });
         ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
@@ -83,7 +69,7 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
         EXPECT_LE(number("Absolute upper-left X:") + number("Width:"), server->width()) << geometry;
         EXPECT_LE(number("Absolute upper-left Y:") + number("Height:"), server->height()) << geometry;
         // The game's own window is gone: the box is all the player sees.
-        EXPECT_TRUE(windowTitled(*server, "Kestrova").empty());
+        EXPECT_TRUE(server->windowTitled("Kestrova").empty());
         server->run({"import", "-window", "root",
                      testing::Driver::outputPath(std::string("FailedStart_") + c.mesaVersion + ".png")});
         EXPECT_TRUE(game.logContains("it needs OpenGL 2.1")) << game.log();
