@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
+#include <set>
 #include <utility>
 
 #include <fcntl.h>
@@ -14,74 +14,138 @@ namespace {
 
 using FileId = std::pair<dev_t, ino_t>;
 
-// The lock files this process holds, by the file itself, so that the same folder reached by another
+// The folders this process holds, by the folder itself, so that the same folder reached by another
 // spelling of its path is known as well.
-std::map<FileId, int>& heldHere() {
-    static std::map<FileId, int> held;
+std::set<FileId>& heldHere() {
+    static std::set<FileId> held;
     return held;
 }
 
-int openLockFile(const std::string& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// 0, or the errno of the attempt: EWOULDBLOCK when another open file holds it.
+int lockExclusively(int fd) {
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+// The lock file as earlier builds open it, so that both lock the same file; never blocking on what may
+// stand there (a FIFO).
+int openLockFile(const std::string& path, int& error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0 && (errno == EACCES || errno == EISDIR || errno == EROFS || errno == EPERM)) {
         // A lock file left by another user, a folder of that name or a read-only folder: a
-        // descriptor for reading locks as well.
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (fd < 0) {
-        error = std::strerror(errno);
+        // descriptor for reading locks as well. Its failure does not replace the first one's reason.
+        error = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } else if (fd < 0) {
+        error = errno;
     }
     return fd;
 }
 
 }  // namespace
 
-DataFolderLock::DataFolderLock(const std::string& folder) : _path(folder + kFileName) {
-    const int fd = openLockFile(_path, _error);
-    if (fd < 0) {
-        return;
-    }
+DataFolderLock::DataFolderLock(const std::string& folder) : _path(folder) {
+    // The first failure met is the one the player is told: a fallback's failure hides the reason.
+    int firstError = 0;
+    const auto failed = [&firstError](int error) {
+        if (firstError == 0) {
+            firstError = error;
+        }
+    };
+
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int openError = folderFd < 0 ? errno : 0;
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        _error = std::strerror(errno);
-        ::close(fd);
-        return;
-    }
-    const FileId id{status.st_dev, status.st_ino};
-    if (heldHere().count(id) != 0) {
-        ::close(fd);
-        _state = State::Held;
-        return;
-    }
-    int result = 0;
-    do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) {
-            _state = State::HeldElsewhere;
-        } else {
-            _error = std::strerror(error);
+    if (folderFd >= 0 ? ::fstat(folderFd, &status) != 0 : ::stat(folder.c_str(), &status) != 0) {
+        failed(folderFd >= 0 ? errno : openError);
+        _error = std::strerror(firstError);
+        if (folderFd >= 0) {
+            ::close(folderFd);
         }
         return;
     }
-    heldHere()[id] = fd;
-    _fd = fd;
+    if (folderFd < 0) {
+        // Not readable: the lock file alone may still hold it.
+        failed(openError);
+    }
+    _device = status.st_dev;
+    _inode = status.st_ino;
+    if (heldHere().count({_device, _inode}) != 0) {
+        if (folderFd >= 0) {
+            ::close(folderFd);
+        }
+        _state = State::Held;
+        return;
+    }
+
+    if (folderFd >= 0) {
+        const int error = lockExclusively(folderFd);
+        if (error == EWOULDBLOCK) {
+            ::close(folderFd);
+            _state = State::HeldElsewhere;
+            return;
+        }
+        if (error != 0) {
+            // A file system that locks no folder (some network ones): the lock file may do.
+            failed(error);
+            ::close(folderFd);
+            folderFd = -1;
+        }
+    }
+
+    int fileError = 0;
+    int fileFd = openLockFile(folder + kFileName, fileError);
+    struct stat fileStatus {};
+    if (fileFd >= 0 && ::fstat(fileFd, &fileStatus) == 0 && fileStatus.st_dev == _device &&
+        fileStatus.st_ino == _inode) {
+        // A link back to the folder itself, which is held already.
+        ::close(fileFd);
+        fileFd = -1;
+    } else if (fileFd >= 0) {
+        fileError = lockExclusively(fileFd);
+        if (fileError == EWOULDBLOCK) {
+            // An earlier build plays on this folder.
+            ::close(fileFd);
+            if (folderFd >= 0) {
+                ::close(folderFd);
+            }
+            _state = State::HeldElsewhere;
+            return;
+        }
+        if (fileError != 0) {
+            ::close(fileFd);
+            fileFd = -1;
+        }
+    }
+    if (folderFd < 0 && fileFd < 0) {
+        failed(fileError);
+        _error = std::strerror(firstError);
+        return;
+    }
+
+    _folderFd = folderFd;
+    _fileFd = fileFd;
+    heldHere().insert({_device, _inode});
     _state = State::Held;
 }
 
 DataFolderLock::~DataFolderLock() {
-    if (_fd < 0) {
+    release();
+}
+
+void DataFolderLock::release() {
+    if (_folderFd < 0 && _fileFd < 0) {
         return;
     }
-    for (auto it = heldHere().begin(); it != heldHere().end(); ++it) {
-        if (it->second == _fd) {
-            heldHere().erase(it);
-            break;
+    heldHere().erase({_device, _inode});
+    // Closing the last descriptor of the open file lets go of its lock.
+    for (int* fd : {&_folderFd, &_fileFd}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
         }
     }
-    // Closing the last descriptor of the open file lets go of the lock.
-    ::close(_fd);
 }

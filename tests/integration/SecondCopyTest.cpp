@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataFolderLock.h"
 #include "GameProcess.h"
 #include "Profile.h"
 #include "ScopedEnv.h"
@@ -130,6 +137,63 @@ TEST_F(SecondCopyTest, ASecondStartOnTheSameSavesEndsWithoutTouchingThemAndTheFi
     EXPECT_TRUE(next.logContains("reading ok")) << next.log();
     ASSERT_EQ(::kill(next.pid(), SIGTERM), 0);
     ASSERT_TRUE(next.waitForEnd()) << next.log();
+}
+
+// Whatever stands at the name of the lock file that earlier builds use, or when the player may not
+// write in the data folder, a second start on the saves of a running game is refused as above, and the
+// first runs without a word about its lock.
+TEST_F(SecondCopyTest, ASecondStartIsRefusedWhateverStandsAtTheLockFilesName) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lockFile)> prepare;
+        bool boundByFilePermissions;
+    };
+    const std::vector<Case> cases = {
+        {"a symbolic link to nowhere",
+         [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); }, false},
+        {"a socket",
+         [](const std::string& lockFile) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(lockFile.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, lockFile.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         false},
+        {"a read-only folder without the file",
+         [](const std::string& lockFile) {
+             ASSERT_EQ(::chmod(fs::path(lockFile).parent_path().c_str(), 0555), 0);
+         },
+         true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        UserData::getInstance() = storeOfAnn();
+        ASSERT_TRUE(UserDataIO::saveUserData(folder));
+        fs::remove(folder + DataFolderLock::kFileName);
+        c.prepare(folder + DataFolderLock::kFileName);
+        GameProcess::Options options;
+        options.boundByFilePermissions = c.boundByFilePermissions;
+        {
+            GameProcess running(runFolder("first-" + std::to_string(number)), options);
+            ASSERT_TRUE(running.waitForLog("reading ok")) << running.log();
+            EXPECT_FALSE(running.logContains("cannot lock")) << running.log();
+
+            GameProcess again(runFolder("second-" + std::to_string(number)), options);
+            ASSERT_TRUE(again.waitForEnd()) << again.log();
+            ASSERT_TRUE(WIFEXITED(again.status())) << again.log();
+            EXPECT_EQ(WEXITSTATUS(again.status()), 1) << again.log();
+            EXPECT_TRUE(again.logContains("Kestrova: another copy of the game is running on \"")) << again.log();
+            EXPECT_FALSE(again.logContains("UserDataIO::")) << again.log();
+            EXPECT_TRUE(running.running()) << running.log();
+        }
+        ::chmod(folder.c_str(), 0755);
+        fs::remove(folder + DataFolderLock::kFileName);
+    }
 }
 
 }  // namespace
