@@ -1,11 +1,16 @@
 #include "DataFolderLock.h"
 
+#include <array>
+#include <atomic>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
-#include <set>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,10 +20,48 @@ namespace {
 using FileId = std::pair<dev_t, ino_t>;
 
 // The folders this process holds, by the folder itself, so that the same folder reached by another
-// spelling of its path is known as well.
-std::set<FileId>& heldHere() {
-    static std::set<FileId> held;
+// spelling of its path is known as well; with the process that took each, as a forked child inherits
+// this table but not the locks.
+std::map<FileId, pid_t>& heldHere() {
+    static std::map<FileId, pid_t> held;
     return held;
+}
+
+// The descriptors that hold a lock, each plus one (0: a free slot). A child forked without exec closes
+// them at once: holding a descriptor of the locked file, it would hold the lock for as long as it lives
+// (a message box left on the screen after the game was killed). Slots of atomics, as the child may touch
+// nothing that another thread of the parent could have held locked at the fork.
+std::array<std::atomic<int>, 32> gLockDescriptors;
+
+extern "C" void dropLocksInForkedChild() {
+    for (std::atomic<int>& slot : gLockDescriptors) {
+        const int value = slot.exchange(0);
+        if (value > 0) {
+            ::close(value - 1);
+        }
+    }
+}
+
+void keepFromForkedChildren(int fd) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, dropLocksInForkedChild); });
+    for (std::atomic<int>& slot : gLockDescriptors) {
+        int free = 0;
+        if (slot.compare_exchange_strong(free, fd + 1)) {
+            return;
+        }
+    }
+    // One slot per folder held at once: the game holds one.
+    assert(false && "more data folders locked at once than there are slots");
+}
+
+void forgetDescriptor(int fd) {
+    for (std::atomic<int>& slot : gLockDescriptors) {
+        int taken = fd + 1;
+        if (slot.compare_exchange_strong(taken, 0)) {
+            return;
+        }
+    }
 }
 
 // 0, or the errno of the attempt: EWOULDBLOCK when another open file holds it.
@@ -73,7 +116,8 @@ DataFolderLock::DataFolderLock(const std::string& folder) : _path(folder) {
     }
     _device = status.st_dev;
     _inode = status.st_ino;
-    if (heldHere().count({_device, _inode}) != 0) {
+    const auto held = heldHere().find({_device, _inode});
+    if (held != heldHere().end() && held->second == ::getpid()) {
         if (folderFd >= 0) {
             ::close(folderFd);
         }
@@ -128,7 +172,13 @@ DataFolderLock::DataFolderLock(const std::string& folder) : _path(folder) {
 
     _folderFd = folderFd;
     _fileFd = fileFd;
-    heldHere().insert({_device, _inode});
+    _owner = ::getpid();
+    for (const int fd : {_folderFd, _fileFd}) {
+        if (fd >= 0) {
+            keepFromForkedChildren(fd);
+        }
+    }
+    heldHere()[{_device, _inode}] = _owner;
     _state = State::Held;
 }
 
@@ -137,15 +187,18 @@ DataFolderLock::~DataFolderLock() {
 }
 
 void DataFolderLock::release() {
-    if (_folderFd < 0 && _fileFd < 0) {
+    // A forked child closed its copies when it began, and holds nothing of this.
+    if (_owner != ::getpid()) {
         return;
     }
     heldHere().erase({_device, _inode});
     // Closing the last descriptor of the open file lets go of its lock.
     for (int* fd : {&_folderFd, &_fileFd}) {
         if (*fd >= 0) {
+            forgetDescriptor(*fd);
             ::close(*fd);
             *fd = -1;
         }
     }
+    _owner = -1;
 }

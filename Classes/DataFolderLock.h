@@ -12,7 +12,9 @@
 // The kernel lets go of the lock when its holder ends however it ends, so a game that crashed never
 // keeps the next start out. The game takes it at start and holds it while it runs; a load or a save
 // made without it takes it for as long as they last. A process that holds a folder's lock may take it
-// again: the inner one holds it as well and lets go of nothing.
+// again: the inner one holds it as well and lets go of nothing. A child process forked without exec
+// (SDL shows its message boxes from one) keeps no share of it: the lock goes with the process that took
+// it, never with a box left on the screen.
 class DataFolderLock {
 public:
     enum class State {
@@ -50,6 +52,8 @@ private:
     // outer lock or holds nothing.
     int _folderFd = -1;
     int _fileFd = -1;
+    // The process that took them: a child forked since holds none of them.
+    pid_t _owner = -1;
     // The folder, as the file system knows it whatever the path's spelling.
     dev_t _device = 0;
     ino_t _inode = 0;

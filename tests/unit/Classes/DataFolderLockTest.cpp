@@ -302,6 +302,41 @@ TEST_F(DataFolderLockTest, AnEarlierBuildAndThisOneKeepEachOtherOut) {
     EXPECT_EQ(status, 0) << "an earlier build could lock the folder this game holds";
 }
 
+// SDL shows a message box from a child forked without exec, and such a child inherits every open
+// descriptor. It must hold no share of the lock: it neither counts as holding the folder itself nor
+// keeps it once the process that took the lock has let go (or was killed behind the box).
+TEST_F(DataFolderLockTest, AChildForkedWithoutExecKeepsNoShareOfTheLock) {
+    int looked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(looked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = -1;
+    {
+        const DataFolderLock lock(folder.path());
+        ASSERT_EQ(lock.state(), DataFolderLock::State::Held);
+        child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const bool refused = DataFolderLock(folder.path()).state() == DataFolderLock::State::HeldElsewhere;
+            sendByte(looked[1]);
+            awaitByte(release[0]);
+            ::_exit(refused ? 0 : 1);
+        }
+        ASSERT_TRUE(awaitByte(looked[0]));
+    }
+    // Let go here while the child lives on, as a box does.
+    EXPECT_EQ(DataFolderLock(folder.path()).state(), DataFolderLock::State::Held)
+        << "the forked child kept the lock";
+    sendByte(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the forked child took itself for the folder's holder";
+    for (const int fd : {looked[0], looked[1], release[0], release[1]}) {
+        ::close(fd);
+    }
+}
+
 // While another game runs on the folder, a save writes nothing and says so in one line; a load
 // reads the store but leaves the temporary files, which may be that game's save under way. Once the
 // folder is free, the load clears the temporary files that saves cut short left, and only those.
