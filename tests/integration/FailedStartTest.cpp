@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataFolderLock.h"
 #include "Driver.h"
 #include "GameProcess.h"
 #include "OwnXServer.h"
+#include "ProcessTable.h"
 #include "WaitFor.h"
 
 namespace {
@@ -86,6 +91,54 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
+}
+
+// A game that cannot start is killed while its box shows (the player ends it from a task manager, the
+// session ends it). SDL shows the box from a child process forked from the game, which inherits the
+// game's open files: the box must hold nothing of the data folder, and it goes with the game. The next
+// start then finds the folder free, not "already running".
+TEST(FailedStartTest, AGameKilledBehindItsMessageBoxLeavesTheFolderFreeAndNoBox) {
+    std::string error;
+    const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);
+    ASSERT_TRUE(server) << error;
+    const fs::path root = fs::temp_directory_path() / ("kestrova-killed-behind-box-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path folder = root / "data" / "Kestrova";
+    {
+        testing::GameProcess::Options options;
+        options.display = server->display();
+        options.environment = {{"MESA_GL_VERSION_OVERRIDE", "1.4"}};
+        testing::GameProcess game(root, options);
+        ASSERT_GT(game.pid(), 0);
+        std::string box;
+        testing::waitFor("the message box", [&] {
+            box = server->windowTitled(kBoxTitle);
+            return !box.empty() || !game.running();
+        });
+        ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
+
+        // The box and whatever else the game started.
+        const std::vector<pid_t> children = testing::childrenOf(game.pid());
+        ASSERT_FALSE(children.empty()) << "the box is expected in a child of the game";
+        for (const pid_t child : children) {
+            for (const std::string& file : testing::openFilesOf(child)) {
+                EXPECT_NE(file.rfind(folder.string(), 0), 0u) << "process " << child << " holds " << file;
+            }
+        }
+
+        ASSERT_EQ(::kill(game.pid(), SIGKILL), 0);
+        ASSERT_TRUE(game.waitForEnd());
+        const DataFolderLock next(folder.string() + "/");
+        EXPECT_EQ(next.state(), DataFolderLock::State::Held) << "the next start would say \"already running\"";
+        for (const pid_t child : children) {
+            EXPECT_TRUE(testing::waitFor("process " + std::to_string(child) + " to go with the game",
+                                         [&] { return testing::processEnded(child); }));
+        }
+        EXPECT_TRUE(testing::waitFor("the box's window to go",
+                                     [&] { return server->windowTitled(kBoxTitle).empty(); }));
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 
 }  // namespace

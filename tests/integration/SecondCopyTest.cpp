@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,16 @@
 #include <unistd.h>
 
 #include "DataFolderLock.h"
+#include "Driver.h"
 #include "GameProcess.h"
+#include "OwnXServer.h"
+#include "ProcessTable.h"
 #include "Profile.h"
 #include "ScopedEnv.h"
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -194,6 +199,47 @@ TEST_F(SecondCopyTest, ASecondStartIsRefusedWhateverStandsAtTheLockFilesName) {
         ::chmod(folder.c_str(), 0755);
         fs::remove(folder + DataFolderLock::kFileName);
     }
+}
+
+// A second copy shows its "already running" box on the player's screen; the session then ends it with a
+// signal (a logout's SIGHUP or SIGTERM) before anyone closes the box. The box, a process SDL forked from
+// the game, goes with it: no window is left behind, however often it happens.
+TEST_F(SecondCopyTest, ASecondCopyEndedByASignalWhileItsBoxShowsTakesTheBoxAlong) {
+    std::string error;
+    const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);
+    ASSERT_TRUE(server) << error;
+    GameProcess running(runFolder("playing"));
+    ASSERT_TRUE(running.waitForLog("UserDataIO::loadUserData")) << running.log();
+    int round = 0;
+    for (const int signal : {SIGTERM, SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(std::string("ended by SIG") + sigabbrev_np(signal));
+        ++round;
+        GameProcess::Options options;
+        options.display = server->display();
+        GameProcess again(runFolder("again-" + std::to_string(round)), options);
+        std::string box;
+        testing::waitFor("the box", [&] {
+            box = server->windowTitled("Kestrova");
+            return !box.empty() || !again.running();
+        });
+        ASSERT_FALSE(box.empty()) << "no box; the second copy's log:\n" << again.log();
+        if (round == 1) {
+            server->run({"import", "-window", "root", testing::Driver::outputPath("SecondCopy_box.png")});
+        }
+        const std::vector<pid_t> children = testing::childrenOf(again.pid());
+        ASSERT_FALSE(children.empty()) << "the box is expected in a child of the game";
+
+        ASSERT_EQ(::kill(again.pid(), signal), 0);
+        ASSERT_TRUE(again.waitForEnd()) << again.log();
+        EXPECT_FALSE(WIFEXITED(again.status()) && WEXITSTATUS(again.status()) == 0) << again.log();
+        for (const pid_t child : children) {
+            EXPECT_TRUE(testing::waitFor("process " + std::to_string(child) + " to go with the game",
+                                         [&] { return testing::processEnded(child); }));
+        }
+        EXPECT_TRUE(testing::waitFor("the box's window to go",
+                                     [&] { return server->windowTitled("Kestrova").empty(); }));
+    }
+    EXPECT_TRUE(running.running()) << running.log();
 }
 
 }  // namespace
