@@ -4,6 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/VideoOutput.h"
 
 #include "AppDelegate.h"
 #include "DataFolderLock.h"
@@ -19,6 +20,14 @@ constexpr const char* kAlreadyRunningMessage =
 }  // namespace
 
 int main() {
+    // Nowhere to show the game: it would run unseen, on the saves and holding them. Before anything is
+    // loaded, locked or made.
+    if (!cocos2d::hasScreenOrChosenDriver()) {
+        cocos2d::logAt(cocos2d::LogLevel::Error,
+                       "Kestrova: no screen to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                       "start it in a desktop session, or choose a video driver with SDL_VIDEODRIVER");
+        return 1;
+    }
     // The writable folder of the saves: $XDG_DATA_HOME/Kestrova/.
     cocos2d::Application::setAppName("Kestrova");
     // One running game per data folder, held until the game ends, so that a second start (a double

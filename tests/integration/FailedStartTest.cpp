@@ -4,13 +4,18 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataFolderLock.h"
 #include "Driver.h"
 #include "GameProcess.h"
 #include "OwnXServer.h"
+#include "ProcessTable.h"
 #include "WaitFor.h"
 
 namespace {
@@ -21,20 +26,6 @@ constexpr const char* kBoxTitle = "Kestrova cannot start";
 
 std::string firstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
-}
-
-// The id of the top-level window with exactly that title, as the server lists them, or "". (xdotool's
-// search passes over windows without a class, as the message box is.)
-std::string windowTitled(const testing::OwnXServer& server, const std::string& title) {
-    const std::string tree = server.run({"xwininfo", "-root", "-children"});
-    const std::string quoted = "\"" + title + "\":";
-    const size_t at = tree.find(quoted);
-    if (at == std::string::npos) {
-        return {};
-    }
-    const size_t lineStart = tree.rfind('\n', at) + 1;
-    const size_t id = tree.find("0x", lineStart);
-    return id < at ? tree.substr(id, tree.find(' ', id) - id) : std::string();
 }
 
 // The real game on a screen of the test's own whose OpenGL will not do: Mesa made to offer an old
@@ -68,7 +59,7 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
 
         std::string box;
         testing::waitFor("the message box", [&] {
-            box = windowTitled(*server, kBoxTitle);
+            box = server->windowTitled(kBoxTitle);
             return !box.empty() || !game.running();
         });
         ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
@@ -83,7 +74,7 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
         EXPECT_LE(number("Absolute upper-left X:") + number("Width:"), server->width()) << geometry;
         EXPECT_LE(number("Absolute upper-left Y:") + number("Height:"), server->height()) << geometry;
         // The game's own window is gone: the box is all the player sees.
-        EXPECT_TRUE(windowTitled(*server, "Kestrova").empty());
+        EXPECT_TRUE(server->windowTitled("Kestrova").empty());
         server->run({"import", "-window", "root",
                      testing::Driver::outputPath(std::string("FailedStart_") + c.mesaVersion + ".png")});
         EXPECT_TRUE(game.logContains("it needs OpenGL 2.1")) << game.log();
@@ -100,6 +91,54 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
+}
+
+// A game that cannot start is killed while its box shows (the player ends it from a task manager, the
+// session ends it). SDL shows the box from a child process forked from the game, which inherits the
+// game's open files: the box must hold nothing of the data folder, and it goes with the game. The next
+// start then finds the folder free, not "already running".
+TEST(FailedStartTest, AGameKilledBehindItsMessageBoxLeavesTheFolderFreeAndNoBox) {
+    std::string error;
+    const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);
+    ASSERT_TRUE(server) << error;
+    const fs::path root = fs::temp_directory_path() / ("kestrova-killed-behind-box-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path folder = root / "data" / "Kestrova";
+    {
+        testing::GameProcess::Options options;
+        options.display = server->display();
+        options.environment = {{"MESA_GL_VERSION_OVERRIDE", "1.4"}};
+        testing::GameProcess game(root, options);
+        ASSERT_GT(game.pid(), 0);
+        std::string box;
+        testing::waitFor("the message box", [&] {
+            box = server->windowTitled(kBoxTitle);
+            return !box.empty() || !game.running();
+        });
+        ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
+
+        // The box and whatever else the game started.
+        const std::vector<pid_t> children = testing::childrenOf(game.pid());
+        ASSERT_FALSE(children.empty()) << "the box is expected in a child of the game";
+        for (const pid_t child : children) {
+            for (const std::string& file : testing::openFilesOf(child)) {
+                EXPECT_NE(file.rfind(folder.string(), 0), 0u) << "process " << child << " holds " << file;
+            }
+        }
+
+        ASSERT_EQ(::kill(game.pid(), SIGKILL), 0);
+        ASSERT_TRUE(game.waitForEnd());
+        const DataFolderLock next(folder.string() + "/");
+        EXPECT_EQ(next.state(), DataFolderLock::State::Held) << "the next start would say \"already running\"";
+        for (const pid_t child : children) {
+            EXPECT_TRUE(testing::waitFor("process " + std::to_string(child) + " to go with the game",
+                                         [&] { return testing::processEnded(child); }));
+        }
+        EXPECT_TRUE(testing::waitFor("the box's window to go",
+                                     [&] { return server->windowTitled(kBoxTitle).empty(); }));
+    }
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -235,6 +237,63 @@ TEST(GameBinaryTest, UnderAFileSizeLimitTheSaveFailsWithOneLineAndTheStoreStaysA
     EXPECT_EQ(readText(folder / "CheckSumSecondary.cs"), checksum);
     std::error_code error;
     fs::remove_all(root, error);
+}
+
+// Every entry of a folder with its content ("" for what is not a regular file).
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        entries[entry.path().filename().string()] = entry.is_regular_file() ? readText(entry.path()) : "";
+    }
+    return entries;
+}
+
+// Started where there is no screen (a terminal over ssh, a session not yet up) without asking for a
+// driver that needs none, the game says so in one line and ends with a failure before it loads, locks
+// or creates anything: a start on the player's screen afterwards finds the saves as they were, and no
+// game running invisibly on them.
+TEST(GameBinaryTest, AStartWithoutAScreenSaysSoInOneLineAndLeavesTheSavesAlone) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool withSaves;
+    };
+    const std::vector<Case> cases = {
+        {"neither DISPLAY nor WAYLAND_DISPLAY, a player's saves there", {}, true},
+        {"both empty, a first start", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = fs::temp_directory_path() / ("kestrova-no-screen-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        const fs::path folder = root / "data" / "Kestrova";
+        if (c.withSaves) {
+            fs::create_directories(folder);
+            UserData::getInstance() = largeStore();
+            ASSERT_TRUE(UserDataIO::saveUserData(folder.string() + "/"));
+        }
+        const auto before = contentsOf(folder);
+        {
+            GameProcess::Options options;
+            options.withoutScreen = true;
+            options.environment = c.environment;
+            GameProcess game(root, options);
+            ASSERT_TRUE(game.waitForEnd()) << game.log();
+            ASSERT_TRUE(WIFEXITED(game.status())) << game.log();
+            EXPECT_EQ(WEXITSTATUS(game.status()), 1) << game.log();
+            const std::string log = game.log();
+            EXPECT_EQ(log.find("Kestrova: no screen to show the game on"), 0u) << log;
+            EXPECT_EQ(log.find('\n'), log.size() - 1) << "more than one line:\n" << log;
+        }
+        if (c.withSaves) {
+            EXPECT_EQ(contentsOf(folder), before);
+        } else {
+            EXPECT_FALSE(fs::exists(folder)) << "the start made the data folder";
+        }
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
 }
 
 }  // namespace

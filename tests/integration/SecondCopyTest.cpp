@@ -1,19 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "DataFolderLock.h"
+#include "Driver.h"
 #include "GameProcess.h"
+#include "OwnXServer.h"
+#include "ProcessTable.h"
 #include "Profile.h"
 #include "ScopedEnv.h"
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
+#include "WaitFor.h"
 
 namespace {
 
@@ -130,6 +142,104 @@ TEST_F(SecondCopyTest, ASecondStartOnTheSameSavesEndsWithoutTouchingThemAndTheFi
     EXPECT_TRUE(next.logContains("reading ok")) << next.log();
     ASSERT_EQ(::kill(next.pid(), SIGTERM), 0);
     ASSERT_TRUE(next.waitForEnd()) << next.log();
+}
+
+// Whatever stands at the name of the lock file that earlier builds use, or when the player may not
+// write in the data folder, a second start on the saves of a running game is refused as above, and the
+// first runs without a word about its lock.
+TEST_F(SecondCopyTest, ASecondStartIsRefusedWhateverStandsAtTheLockFilesName) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lockFile)> prepare;
+        bool boundByFilePermissions;
+    };
+    const std::vector<Case> cases = {
+        {"a symbolic link to nowhere",
+         [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); }, false},
+        {"a socket",
+         [](const std::string& lockFile) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(lockFile.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, lockFile.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         false},
+        {"a read-only folder without the file",
+         [](const std::string& lockFile) {
+             ASSERT_EQ(::chmod(fs::path(lockFile).parent_path().c_str(), 0555), 0);
+         },
+         true},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++number;
+        UserData::getInstance() = storeOfAnn();
+        ASSERT_TRUE(UserDataIO::saveUserData(folder));
+        fs::remove(folder + DataFolderLock::kFileName);
+        c.prepare(folder + DataFolderLock::kFileName);
+        GameProcess::Options options;
+        options.boundByFilePermissions = c.boundByFilePermissions;
+        {
+            GameProcess running(runFolder("first-" + std::to_string(number)), options);
+            ASSERT_TRUE(running.waitForLog("reading ok")) << running.log();
+            EXPECT_FALSE(running.logContains("cannot lock")) << running.log();
+
+            GameProcess again(runFolder("second-" + std::to_string(number)), options);
+            ASSERT_TRUE(again.waitForEnd()) << again.log();
+            ASSERT_TRUE(WIFEXITED(again.status())) << again.log();
+            EXPECT_EQ(WEXITSTATUS(again.status()), 1) << again.log();
+            EXPECT_TRUE(again.logContains("Kestrova: another copy of the game is running on \"")) << again.log();
+            EXPECT_FALSE(again.logContains("UserDataIO::")) << again.log();
+            EXPECT_TRUE(running.running()) << running.log();
+        }
+        ::chmod(folder.c_str(), 0755);
+        fs::remove(folder + DataFolderLock::kFileName);
+    }
+}
+
+// A second copy shows its "already running" box on the player's screen; the session then ends it with a
+// signal (a logout's SIGHUP or SIGTERM) before anyone closes the box. The box, a process SDL forked from
+// the game, goes with it: no window is left behind, however often it happens.
+TEST_F(SecondCopyTest, ASecondCopyEndedByASignalWhileItsBoxShowsTakesTheBoxAlong) {
+    std::string error;
+    const std::unique_ptr<testing::OwnXServer> server = testing::OwnXServer::start(1024, 768, false, error);
+    ASSERT_TRUE(server) << error;
+    GameProcess running(runFolder("playing"));
+    ASSERT_TRUE(running.waitForLog("UserDataIO::loadUserData")) << running.log();
+    int round = 0;
+    for (const int signal : {SIGTERM, SIGHUP, SIGTERM}) {
+        SCOPED_TRACE(std::string("ended by SIG") + sigabbrev_np(signal));
+        ++round;
+        GameProcess::Options options;
+        options.display = server->display();
+        GameProcess again(runFolder("again-" + std::to_string(round)), options);
+        std::string box;
+        testing::waitFor("the box", [&] {
+            box = server->windowTitled("Kestrova");
+            return !box.empty() || !again.running();
+        });
+        ASSERT_FALSE(box.empty()) << "no box; the second copy's log:\n" << again.log();
+        if (round == 1) {
+            server->run({"import", "-window", "root", testing::Driver::outputPath("SecondCopy_box.png")});
+        }
+        const std::vector<pid_t> children = testing::childrenOf(again.pid());
+        ASSERT_FALSE(children.empty()) << "the box is expected in a child of the game";
+
+        ASSERT_EQ(::kill(again.pid(), signal), 0);
+        ASSERT_TRUE(again.waitForEnd()) << again.log();
+        EXPECT_FALSE(WIFEXITED(again.status()) && WEXITSTATUS(again.status()) == 0) << again.log();
+        for (const pid_t child : children) {
+            EXPECT_TRUE(testing::waitFor("process " + std::to_string(child) + " to go with the game",
+                                         [&] { return testing::processEnded(child); }));
+        }
+        EXPECT_TRUE(testing::waitFor("the box's window to go",
+                                     [&] { return server->windowTitled("Kestrova").empty(); }));
+    }
+    EXPECT_TRUE(running.running()) << running.log();
 }
 
 }  // namespace

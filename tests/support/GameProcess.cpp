@@ -1,16 +1,15 @@
 #include "GameProcess.h"
 
 #include <chrono>
-#include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "WaitFor.h"
 
 namespace testing {
@@ -32,45 +31,42 @@ std::string readText(const fs::path& path) {
 }  // namespace
 
 GameProcess::GameProcess(const fs::path& root, rlim_t fileSizeLimit)
-    : GameProcess(root, Options{fileSizeLimit, {}, {}}) {}
+    : GameProcess(root, [fileSizeLimit] {
+          Options options;
+          options.fileSizeLimit = fileSizeLimit;
+          return options;
+      }()) {}
 
 GameProcess::GameProcess(const fs::path& root, const Options& options) : _log(root / "game.log") {
     fs::create_directories(root / "home");
     fs::create_directories(root / "data");
-    // Opened (and emptied) before the fork: on a reused root, a wait must never read the last run's log
-    // and signal a child that has not yet become the game.
+    // Opened (and emptied) before the start: on a reused root, a wait must never read the last run's
+    // log and signal a child that has not yet become the game.
     const int log = ::open(_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    _pid = ::fork();
-    if (_pid == 0) {
-        // The game ends with the test, even one killed past its deadline.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-        if (options.fileSizeLimit != 0 && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            ::_exit(126);
-        }
-        ::setenv("HOME", (root / "home").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "home" / ".config").c_str(), 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Whatever display the developer works on, the game sees only the one the test gives it.
-        ::unsetenv("WAYLAND_DISPLAY");
-        if (options.display.empty()) {
-            ::unsetenv("DISPLAY");
-            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        } else {
-            ::setenv("DISPLAY", options.display.c_str(), 1);
-            ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        }
-        for (const auto& [name, value] : options.environment) {
-            ::setenv(name.c_str(), value.c_str(), 1);
-        }
-        ::dup2(log, STDOUT_FILENO);
-        ::dup2(log, STDERR_FILENO);
-        if (::chdir(root.c_str()) != 0) {
-            ::_exit(126);
-        }
-        ::execl(KESTROVA_GAME_BINARY, KESTROVA_GAME_BINARY, static_cast<char*>(nullptr));
-        ::_exit(127);
+    ChildOptions child;
+    child.stdoutFd = log;
+    child.stderrFd = log;
+    child.workingFolder = root.string();
+    // The game ends with the test, even one killed past its deadline.
+    child.endSignal = SIGKILL;
+    child.fileSizeLimit = options.fileSizeLimit;
+    child.boundByFilePermissions = options.boundByFilePermissions;
+    child.set = {{"HOME", (root / "home").string()},
+                 {"XDG_DATA_HOME", (root / "data").string()},
+                 {"XDG_CONFIG_HOME", (root / "home" / ".config").string()},
+                 {"SDL_AUDIODRIVER", "dummy"}};
+    // Whatever display the developer works on, the game sees only the one the test gives it.
+    child.unset = {"WAYLAND_DISPLAY", "DISPLAY", "SDL_VIDEODRIVER"};
+    if (!options.display.empty()) {
+        child.set.insert(child.set.end(), {{"DISPLAY", options.display}, {"SDL_VIDEODRIVER", "x11"}});
+    } else if (!options.withoutScreen) {
+        child.set.emplace_back("SDL_VIDEODRIVER", "offscreen");
+    }
+    child.set.insert(child.set.end(), options.environment.begin(), options.environment.end());
+    std::string error;
+    _pid = spawnChild({KESTROVA_GAME_BINARY}, child, error);
+    if (_pid < 0) {
+        ADD_FAILURE() << "the game did not start: " << error;
     }
     if (log >= 0) {
         ::close(log);
@@ -85,7 +81,7 @@ GameProcess::~GameProcess() {
 }
 
 bool GameProcess::running() {
-    if (_exited) {
+    if (_exited || _pid <= 0) {
         return false;
     }
     if (::waitpid(_pid, &_status, WNOHANG) == _pid) {

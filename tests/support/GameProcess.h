@@ -12,8 +12,9 @@ namespace testing {
 
 // The game binary as scripts/run.sh starts it: no arguments, its own resource tree, a home and an XDG
 // data folder of its own under `root` (root/home, root/data), its output in root/game.log and root as
-// its current folder. SDL draws offscreen, or on the X server of the test's own that the options name;
-// never on the display that DISPLAY names. The process is killed, if it still runs, when this ends.
+// its current folder. SDL draws offscreen (asked for through SDL_VIDEODRIVER), or on the X server of the
+// test's own that the options name; never on the display that DISPLAY names. The process is killed, if
+// it still runs, when this ends.
 class GameProcess {
 public:
     struct Options {
@@ -21,7 +22,12 @@ public:
         rlim_t fileSizeLimit = 0;
         // ":N" of an X server of the test's own (OwnXServer) to draw on; empty: offscreen.
         std::string display;
-        // More variables for the game's environment (MESA_GL_VERSION_OVERRIDE, for example).
+        // Neither a display nor a video driver: a start from a terminal without a desktop.
+        bool withoutScreen = false;
+        // File permissions bind the game as they bind a player, though the test runs as root.
+        bool boundByFilePermissions = false;
+        // More variables for the game's environment (MESA_GL_VERSION_OVERRIDE, for example); they win
+        // over the ones above.
         std::vector<std::pair<std::string, std::string>> environment;
     };
 

@@ -3,15 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
 #include "WaitFor.h"
 
 namespace testing {
@@ -23,31 +22,13 @@ namespace {
 constexpr const char* kProbeTitle = "kestrova-window-manager-probe";
 constexpr std::chrono::seconds kProbeWait{5};
 
-// A helper process ends with the test that started it, even one killed past its deadline.
-void endWithTheTest() {
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
-
-// Standard input and error of a helper process go nowhere: their chatter is not the test's output.
-void quietStandardStreams() {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-        ::dup2(null, STDIN_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::close(null);
-    }
-}
-
-bool stopped(pid_t pid) {
-    return ::waitpid(pid, nullptr, WNOHANG) == pid;
-}
-
-void stop(pid_t& pid) {
-    if (pid > 0) {
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
+// A helper process ends with the test that started it, even one killed past its deadline; its standard
+// streams go nowhere, as its chatter is not the test's output.
+ChildOptions helperOptions() {
+    ChildOptions options;
+    options.quiet = true;
+    options.endSignal = SIGTERM;
+    return options;
 }
 
 }  // namespace
@@ -61,26 +42,21 @@ std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWi
     // Xvfb picks a free display number itself and writes it here once clients can connect, so that
     // test processes running side by side never race for one.
     int ready[2];
-    if (::pipe(ready) != 0) {
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
         error = "no pipe for Xvfb";
         return nullptr;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string fd = std::to_string(ready[1]);
-    server->_serverPid = ::fork();
-    if (server->_serverPid == 0) {
-        endWithTheTest();
-        ::close(ready[0]);
-        quietStandardStreams();
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    ChildOptions options = helperOptions();
+    options.keptDescriptors = {ready[1]};
+    std::string spawnError;
+    server->_serverPid = spawnChild({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen,
+                                     "-nolisten", "tcp", "-noreset"},
+                                    options, spawnError);
     ::close(ready[1]);
     if (server->_serverPid < 0) {
         ::close(ready[0]);
-        error = "cannot start Xvfb";
+        error = "cannot start Xvfb: " + spawnError;
         return nullptr;
     }
     std::string number;
@@ -99,7 +75,7 @@ std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWi
                 number += c;
             }
         }
-        died = died || stopped(server->_serverPid);
+        died = died || childExited(server->_serverPid);
         return ended || died;
     });
     ::close(ready[0]);
@@ -118,17 +94,12 @@ std::unique_ptr<OwnXServer> OwnXServer::start(int width, int height, bool withWi
 }
 
 bool OwnXServer::startWindowManager(std::string& error) {
-    _windowManagerPid = ::fork();
-    if (_windowManagerPid == 0) {
-        endWithTheTest();
-        quietStandardStreams();
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        ::setenv("DISPLAY", _display.c_str(), 1);
-        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    ChildOptions options = helperOptions();
+    options.set = {{"DISPLAY", _display}};
+    std::string spawnError;
+    _windowManagerPid = spawnChild({"openbox", "--sm-disable"}, options, spawnError);
     if (_windowManagerPid < 0) {
-        error = "cannot start openbox";
+        error = "cannot start openbox: " + spawnError;
         return false;
     }
     // Managing once a window mapped now gets its frame: a window mapped while the manager still starts
@@ -139,27 +110,18 @@ bool OwnXServer::startWindowManager(std::string& error) {
     };
     bool managing = false;
     pollUntil([&] {
-        const pid_t probe = ::fork();
-        if (probe == 0) {
-            endWithTheTest();
-            quietStandardStreams();
-            ::dup2(STDERR_FILENO, STDOUT_FILENO);
-            ::setenv("DISPLAY", _display.c_str(), 1);
-            ::execlp("xmessage", "xmessage", "-title", kProbeTitle, "probe", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        bool probeEnded = false;
+        pid_t probe = spawnChild({"xmessage", "-title", kProbeTitle, "probe"}, options, spawnError);
+        bool probeEnded = probe < 0;
         pollUntil(
             [&] {
-                died = died || stopped(_windowManagerPid);
-                probeEnded = probeEnded || stopped(probe);
+                died = died || childExited(_windowManagerPid);
+                probeEnded = probeEnded || childExited(probe);
                 managing = !died && !probeEnded && framed();
                 return died || probeEnded || managing;
             },
             {}, kProbeWait);
         if (!probeEnded) {
-            ::kill(probe, SIGTERM);
-            ::waitpid(probe, nullptr, 0);
+            stopChild(probe);
         }
         return died || managing || probeEnded;
     });
@@ -176,33 +138,24 @@ bool OwnXServer::startWindowManager(std::string& error) {
 }
 
 OwnXServer::~OwnXServer() {
-    stop(_windowManagerPid);
-    stop(_serverPid);
+    stopChild(_windowManagerPid);
+    stopChild(_serverPid);
 }
 
 std::string OwnXServer::run(const std::vector<std::string>& command, int* status) const {
     int out[2];
-    if (command.empty() || ::pipe(out) != 0) {
+    if (command.empty() || ::pipe2(out, O_CLOEXEC) != 0) {
         if (status != nullptr) {
             *status = -1;
         }
         return {};
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        quietStandardStreams();
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[1]);
-        ::setenv("DISPLAY", _display.c_str(), 1);
-        std::vector<char*> argv;
-        for (const std::string& part : command) {
-            argv.push_back(const_cast<char*>(part.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
+    ChildOptions options;
+    options.quiet = true;
+    options.stdoutFd = out[1];
+    options.set = {{"DISPLAY", _display}};
+    std::string error;
+    const pid_t pid = spawnChild(command, options, error);
     ::close(out[1]);
     std::string text;
     char buffer[4096];
@@ -223,6 +176,18 @@ std::string OwnXServer::run(const std::vector<std::string>& command, int* status
         *status = pid > 0 && WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     }
     return text;
+}
+
+std::string OwnXServer::windowTitled(const std::string& title) const {
+    const std::string tree = run({"xwininfo", "-root", "-children"});
+    const std::string quoted = "\"" + title + "\":";
+    const size_t at = tree.find(quoted);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t lineStart = tree.rfind('\n', at) + 1;
+    const size_t id = tree.find("0x", lineStart);
+    return id < at ? tree.substr(id, tree.find(' ', id) - id) : std::string();
 }
 
 }  // namespace testing

@@ -30,6 +30,10 @@ public:
     // on its standard output; its exit status goes to `status` when given.
     std::string run(const std::vector<std::string>& command, int* status = nullptr) const;
 
+    // The id ("0x...") of a top-level window with exactly that title, as the server lists them, or "".
+    // (xdotool's search passes over windows without a class, as SDL's message boxes are.)
+    std::string windowTitled(const std::string& title) const;
+
 private:
     OwnXServer() = default;
     bool startWindowManager(std::string& error);

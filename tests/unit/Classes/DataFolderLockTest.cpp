@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +76,8 @@ public:
         }
         _pid = ::fork();
         if (_pid == 0) {
+            // It never outlives the process that started it, even one stopped as hung.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(ready[0]);
             ::close(stop[1]);
             const DataFolderLock lock(folder);
@@ -155,8 +162,8 @@ TEST_F(DataFolderLockTest, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
         const DataFolderLock inner(folder.file("same") + "/");
         EXPECT_EQ(inner.state(), DataFolderLock::State::Held);
     }
-    // Still held: a process that opens the lock file on its own cannot lock it. (A forked child
-    // would share this process's lock; a second game is a process of its own.)
+    // Still held: a process that opens the lock file on its own cannot lock it, as an earlier build
+    // would try.
     const int status = savetest::runAsPlayer([&] {
         const int fd = ::open((folder.path() + DataFolderLock::kFileName).c_str(), O_RDONLY | O_CLOEXEC);
         return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 1;
@@ -167,6 +174,167 @@ TEST_F(DataFolderLockTest, OneProcessHoldsAFolderUntilItEndsHoweverItEnds) {
     const DataFolderLock nowhere(folder.file("missing/"));
     EXPECT_EQ(nowhere.state(), DataFolderLock::State::Unavailable);
     EXPECT_EQ(nowhere.error(), "No such file or directory");
+}
+
+// Whatever stands at the lock file's name, and when the player may not write in the folder, one
+// process holds the folder and the next is refused; once the first lets go, the next holds it. Both
+// are bound by file permissions as a player is. A lock that blocks for good is a fault too: the process
+// trying it is then stopped.
+TEST_F(DataFolderLockTest, AFolderIsHeldWhateverStandsAtTheLockFilesName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lockFile)> prepare;
+    };
+    const std::vector<Case> cases = {
+        {"a folder of that name", [](const std::string& lockFile) { fs::create_directory(lockFile); }},
+        {"a symbolic link to nowhere",
+         [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); }},
+        {"a socket",
+         [](const std::string& lockFile) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(lockFile.size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, lockFile.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+        {"a FIFO the player may not write",
+         [](const std::string& lockFile) { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0444), 0); }},
+        {"another user's lock file the player may not write",
+         [](const std::string& lockFile) {
+             savetest::writeFileText(lockFile, "");
+             ASSERT_EQ(::chmod(lockFile.c_str(), 0444), 0);
+         }},
+        {"a read-only folder without the file",
+         [](const std::string& lockFile) {
+             const std::string folder = fs::path(lockFile).parent_path().string();
+             ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+         }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string place = folder.file("case" + std::to_string(++number)) + "/";
+        fs::create_directory(place);
+        c.prepare(place + DataFolderLock::kFileName);
+        const int result = savetest::runAsPlayer([&] {
+            ::alarm(60);
+            OtherHolder game(place);
+            if (!game.holds()) {
+                return 1;
+            }
+            if (DataFolderLock(place).state() != DataFolderLock::State::HeldElsewhere) {
+                return 2;
+            }
+            game.end();
+            return DataFolderLock(place).state() == DataFolderLock::State::Held ? 0 : 3;
+        });
+        EXPECT_EQ(result, 0) << "1: the first holds nothing; 2: the second is not refused; 3: the folder is "
+                                "not free after the first; -1: the lock hung";
+        ::chmod(place.c_str(), 0755);
+    }
+}
+
+// When no lock can be taken at all, the reason given is the first failure met (the folder may not be
+// read), not what a fallback met after it (no lock file there).
+TEST_F(DataFolderLockTest, AFolderThatCannotBeLockedIsToldWithTheFirstReason) {
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0111), 0);
+    std::string error;
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int status = savetest::runAsPlayer([&] {
+        const DataFolderLock lock(folder.path());
+        const std::string text = lock.error();
+        if (::write(pipeEnds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            return 2;
+        }
+        return lock.state() == DataFolderLock::State::Unavailable ? 0 : 1;
+    });
+    ::close(pipeEnds[1]);
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
+        error.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipeEnds[0]);
+    ::chmod(folder.path().c_str(), 0755);
+    EXPECT_EQ(status, 0) << "a folder the player may not read was locked";
+    EXPECT_EQ(error, std::strerror(EACCES));
+}
+
+// An earlier build locks the file "game.lock" alone. Started while it plays (an upgrade while playing),
+// the game is refused; an earlier build started while the game plays is refused too.
+TEST_F(DataFolderLockTest, AnEarlierBuildAndThisOneKeepEachOtherOut) {
+    const std::string lockFile = folder.file(DataFolderLock::kFileName);
+    const auto lockAsEarlierBuilds = [&lockFile] {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? fd : -1;
+    };
+    {
+        int release[2];
+        int locked[2];
+        ASSERT_EQ(::pipe(release), 0);
+        ASSERT_EQ(::pipe(locked), 0);
+        const pid_t earlier = ::fork();
+        if (earlier == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const char held = lockAsEarlierBuilds() >= 0 ? 1 : 0;
+            if (::write(locked[1], &held, 1) != 1) {
+                ::_exit(1);
+            }
+            awaitByte(release[0]);
+            ::_exit(0);
+        }
+        char held = 0;
+        ASSERT_EQ(::read(locked[0], &held, 1), 1);
+        ASSERT_EQ(held, 1);
+        EXPECT_EQ(DataFolderLock(folder.path()).state(), DataFolderLock::State::HeldElsewhere);
+        sendByte(release[1]);
+        ::waitpid(earlier, nullptr, 0);
+        for (const int fd : {release[0], release[1], locked[0], locked[1]}) {
+            ::close(fd);
+        }
+    }
+    const DataFolderLock ours(folder.path());
+    ASSERT_EQ(ours.state(), DataFolderLock::State::Held);
+    const int status = savetest::runAsPlayer([&] { return lockAsEarlierBuilds() < 0 ? 0 : 1; });
+    EXPECT_EQ(status, 0) << "an earlier build could lock the folder this game holds";
+}
+
+// SDL shows a message box from a child forked without exec, and such a child inherits every open
+// descriptor. It must hold no share of the lock: it neither counts as holding the folder itself nor
+// keeps it once the process that took the lock has let go (or was killed behind the box).
+TEST_F(DataFolderLockTest, AChildForkedWithoutExecKeepsNoShareOfTheLock) {
+    int looked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(looked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t child = -1;
+    {
+        const DataFolderLock lock(folder.path());
+        ASSERT_EQ(lock.state(), DataFolderLock::State::Held);
+        child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const bool refused = DataFolderLock(folder.path()).state() == DataFolderLock::State::HeldElsewhere;
+            sendByte(looked[1]);
+            awaitByte(release[0]);
+            ::_exit(refused ? 0 : 1);
+        }
+        ASSERT_TRUE(awaitByte(looked[0]));
+    }
+    // Let go here while the child lives on, as a box does.
+    EXPECT_EQ(DataFolderLock(folder.path()).state(), DataFolderLock::State::Held)
+        << "the forked child kept the lock";
+    sendByte(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the forked child took itself for the folder's holder";
+    for (const int fd : {looked[0], looked[1], release[0], release[1]}) {
+        ::close(fd);
+    }
 }
 
 // While another game runs on the folder, a save writes nothing and says so in one line; a load

@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <csignal>
-#include <initializer_list>
+#include <cstddef>
+#include <iterator>
 
 namespace cocos2d {
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 extern "C" void onTerminationSignal(int signal) {
     gSignal = signal;
@@ -26,7 +29,7 @@ void installTerminationSignalHandlers() {
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal : kTerminationSignals) {
         sigaction(signal, &action, nullptr);
     }
     struct sigaction ignore = {};
@@ -37,6 +40,21 @@ void installTerminationSignalHandlers() {
 
 int pendingTerminationSignal() {
     return gSignal;
+}
+
+TerminationEndsAtOnce::TerminationEndsAtOnce() : _saved{} {
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+        sigaction(kTerminationSignals[i], &byDefault, &_saved[i]);
+    }
+}
+
+TerminationEndsAtOnce::~TerminationEndsAtOnce() {
+    for (size_t i = 0; i < std::size(kTerminationSignals); ++i) {
+        sigaction(kTerminationSignals[i], &_saved[i], nullptr);
+    }
 }
 
 }  // namespace cocos2d

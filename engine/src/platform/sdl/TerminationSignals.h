@@ -1,5 +1,7 @@
 #pragma once
 
+#include <csignal>
+
 namespace cocos2d {
 
 // SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C, a closed terminal) end the program the way entering the
@@ -12,5 +14,19 @@ void installTerminationSignalHandlers();
 
 // The signal received since start-up, or 0. Safe to call at any time.
 int pendingTerminationSignal();
+
+// While it lives, SIGTERM, SIGINT and SIGHUP end the program at once, as they do where no handler is
+// installed; what was installed before comes back after. For a wait that the handlers above cannot end,
+// as nothing looks at their flag meanwhile: a message box, which SDL waits for in a loop of its own.
+class TerminationEndsAtOnce {
+public:
+    TerminationEndsAtOnce();
+    ~TerminationEndsAtOnce();
+    TerminationEndsAtOnce(const TerminationEndsAtOnce&) = delete;
+    TerminationEndsAtOnce& operator=(const TerminationEndsAtOnce&) = delete;
+
+private:
+    struct sigaction _saved[3];
+};
 
 }  // namespace cocos2d
