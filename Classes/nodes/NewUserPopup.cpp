@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Utf8.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -26,22 +27,6 @@
 namespace {
 
 constexpr float kFieldFontSize = 25.0f;
-
-// The bytes of the first count UTF-8 characters of text (all of it when it holds fewer).
-size_t utf8PrefixBytes(const std::string& text, int count) {
-    size_t i = 0;
-    int seen = 0;
-    while (i < text.size()) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (seen == count) {
-                break;
-            }
-            ++seen;
-        }
-        ++i;
-    }
-    return i;
-}
 
 bool isAltKey(cocos2d::EventKeyboard::KeyCode code) {
     return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT ||
@@ -193,7 +178,7 @@ bool NewUserPopup::onTextFieldInsertText(cocos2d::TextFieldTTF* sender, const ch
     sender->stopActionByTag(kBlinkTag);
     sender->setOpacity(255);
     const std::string offered(text != nullptr ? text : "", text != nullptr ? nLen : 0);
-    const size_t fits = utf8PrefixBytes(offered, room);
+    const size_t fits = cocos2d::utf8::prefixBytes(offered, static_cast<size_t>(room));
     if (fits > 0) {
         onNameChanging();
     }
