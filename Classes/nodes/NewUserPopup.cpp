@@ -28,11 +28,6 @@ namespace {
 
 constexpr float kFieldFontSize = 25.0f;
 
-bool isAltKey(cocos2d::EventKeyboard::KeyCode code) {
-    return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT ||
-           code == cocos2d::EventKeyboard::KeyCode::KEY_RIGHT_ALT;
-}
-
 void playButtonSound() {
     GameSound::getInstance().playEffect("btnDown", false);
 }
@@ -88,20 +83,12 @@ void NewUserPopup::initWithJson(const rapidjson::Value& element) {
     }
 
     // Enter confirms on its release; Alt+Enter is the game's full-screen key and only switches the
-    // window. So the release counts when this popup saw its Enter pressed without Alt.
+    // window. A release carries the modifiers of its press, so Alt let go first changes nothing.
     auto* keyboard = cocos2d::EventListenerKeyboard::create();
-    keyboard->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (isAltKey(code)) {
-            _altDown = true;
-        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER) {
-            _enterConfirms = !_altDown;
-        }
-    };
-    keyboard->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (isAltKey(code)) {
-            _altDown = false;
-        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER && _enterConfirms) {
-            _enterConfirms = false;
+    keyboard->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        const auto* key = dynamic_cast<const cocos2d::EventKeyboard*>(event);
+        const bool withAlt = key != nullptr && key->hasModifier(cocos2d::EventKeyboard::Modifier::ALT);
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER && !withAlt) {
             onYes();
         }
     };
