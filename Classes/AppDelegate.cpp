@@ -36,8 +36,9 @@ using KeyCode = cocos2d::EventKeyboard::KeyCode;
 constexpr const char* kWindowTitle = "Kestrova";
 constexpr int kKeyboardListenerPriority = 1;
 
-bool isAltKey(KeyCode keyCode) {
-    return keyCode == KeyCode::KEY_ALT || keyCode == KeyCode::KEY_RIGHT_ALT;
+bool isAltHeld(const cocos2d::Event* event) {
+    const auto* key = dynamic_cast<const cocos2d::EventKeyboard*>(event);
+    return key != nullptr && key->hasModifier(cocos2d::EventKeyboard::Modifier::ALT);
 }
 
 // The view the profile asks for, as far as the screen allows: a window only where it fits with the
@@ -216,10 +217,8 @@ void AppDelegate::onWindowResized() {
     }
 }
 
-void AppDelegate::onKeyPressed(KeyCode keyCode, cocos2d::Event*) {
-    if (isAltKey(keyCode)) {
-        _altDown = true;
-    } else if (keyCode == KeyCode::KEY_KP_ENTER && _altDown) {
+void AppDelegate::onKeyPressed(KeyCode keyCode, cocos2d::Event* event) {
+    if (keyCode == KeyCode::KEY_KP_ENTER && isAltHeld(event)) {
         Settings::getInstance().toggleFullscreen();
     }
 }
@@ -232,9 +231,6 @@ void AppDelegate::onKeyReleased(KeyCode keyCode, cocos2d::Event*) {
     const int fed = DebugKeySequence::debugCharForKeyCode(keyCode);
     if (fed >= 0) {
         DebugKeySequence::getInstance().feedDebugKey(static_cast<char>(fed));
-    }
-    if (isAltKey(keyCode)) {
-        _altDown = false;
     }
 }
 

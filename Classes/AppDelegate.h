@@ -32,9 +32,9 @@ public:
     void onCloseRequest() override;
     void onWindowResized() override;
 
-    // Alt (left or right) down; Enter while Alt is held toggles full screen.
+    // Enter pressed with Alt (left or right) held, as the event says, toggles full screen.
     void onKeyPressed(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event);
-    // Esc asks to exit; character keys feed the debug key sequence; Alt up.
+    // Esc asks to exit; character keys feed the debug key sequence.
     void onKeyReleased(cocos2d::EventKeyboard::KeyCode keyCode, cocos2d::Event* event);
 
 private:
@@ -43,7 +43,6 @@ private:
     void pauseAudio();
     void resumeAudio();
 
-    bool _altDown = false;
     cocos2d::RefPtr<cocos2d::EventListenerKeyboard> _keyboardListener;
     cocos2d::RefPtr<cocos2d::EventListenerCustom> _fullscreenListener;
 };

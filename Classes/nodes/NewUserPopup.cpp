@@ -12,6 +12,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Utf8.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -26,27 +27,6 @@
 namespace {
 
 constexpr float kFieldFontSize = 25.0f;
-
-// The bytes of the first count UTF-8 characters of text (all of it when it holds fewer).
-size_t utf8PrefixBytes(const std::string& text, int count) {
-    size_t i = 0;
-    int seen = 0;
-    while (i < text.size()) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (seen == count) {
-                break;
-            }
-            ++seen;
-        }
-        ++i;
-    }
-    return i;
-}
-
-bool isAltKey(cocos2d::EventKeyboard::KeyCode code) {
-    return code == cocos2d::EventKeyboard::KeyCode::KEY_ALT ||
-           code == cocos2d::EventKeyboard::KeyCode::KEY_RIGHT_ALT;
-}
 
 void playButtonSound() {
     GameSound::getInstance().playEffect("btnDown", false);
@@ -103,20 +83,12 @@ void NewUserPopup::initWithJson(const rapidjson::Value& element) {
     }
 
     // Enter confirms on its release; Alt+Enter is the game's full-screen key and only switches the
-    // window. So the release counts when this popup saw its Enter pressed without Alt.
+    // window. A release carries the modifiers of its press, so Alt let go first changes nothing.
     auto* keyboard = cocos2d::EventListenerKeyboard::create();
-    keyboard->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (isAltKey(code)) {
-            _altDown = true;
-        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER) {
-            _enterConfirms = !_altDown;
-        }
-    };
-    keyboard->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event*) {
-        if (isAltKey(code)) {
-            _altDown = false;
-        } else if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER && _enterConfirms) {
-            _enterConfirms = false;
+    keyboard->onKeyReleased = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        const auto* key = dynamic_cast<const cocos2d::EventKeyboard*>(event);
+        const bool withAlt = key != nullptr && key->hasModifier(cocos2d::EventKeyboard::Modifier::ALT);
+        if (code == cocos2d::EventKeyboard::KeyCode::KEY_KP_ENTER && !withAlt) {
             onYes();
         }
     };
@@ -193,7 +165,7 @@ bool NewUserPopup::onTextFieldInsertText(cocos2d::TextFieldTTF* sender, const ch
     sender->stopActionByTag(kBlinkTag);
     sender->setOpacity(255);
     const std::string offered(text != nullptr ? text : "", text != nullptr ? nLen : 0);
-    const size_t fits = utf8PrefixBytes(offered, room);
+    const size_t fits = cocos2d::utf8::prefixBytes(offered, static_cast<size_t>(room));
     if (fits > 0) {
         onNameChanging();
     }

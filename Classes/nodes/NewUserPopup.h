@@ -62,8 +62,4 @@ private:
     bool _answered = false;
     // The prompt says that the typed name is already taken.
     bool _nameTaken = false;
-    // An Alt key is held, as this popup's keyboard listener saw it.
-    bool _altDown = false;
-    // The Enter held now was pressed without Alt: its release confirms the name.
-    bool _enterConfirms = false;
 };

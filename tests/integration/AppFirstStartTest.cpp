@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Driver.h"
+#include "ModifierKeys.h"
 #include "engine/base/Director.h"
-#include "engine/events/EventKeyboard.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using cocos2d::Director;
-using Key = cocos2d::EventKeyboard::KeyCode;
 
 // A first start: no save files, an empty resource tree. The default player is made full screen, so
 // the window opens full screen.
@@ -52,11 +51,7 @@ TEST(AppFirstStartTest, WithoutSavesTheWindowOpensFullScreenAndAltEnterLeavesIt)
     EXPECT_TRUE(Settings::getInstance().getCurrentUser().fullscreen);
     EXPECT_TRUE(Settings::getInstance().isFullscreen());
 
-    driver.key(Key::KEY_ALT, true);
-    driver.key(Key::KEY_KP_ENTER, true);
-    driver.key(Key::KEY_KP_ENTER, false);
-    driver.key(Key::KEY_ALT, false);
-    driver.stepFrames(2);
+    testing::ModifierKeys().altEnter();
     // The driver's screen holds a window (offscreen has no edges, the fallback X server is 1920 x 1080);
     // the window's size on screens of given sizes has tests of its own (WindowSizeRuleTest).
     EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);

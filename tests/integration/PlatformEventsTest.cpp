@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "ModifierKeys.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -90,6 +91,45 @@ TEST_F(PlatformEventsTest, KeysArriveWithTheEngineCodesAndAutoRepeatIsDropped) {
     driver().key(Key::KEY_ESCAPE, false);
     driver().stepFrames(1);
     EXPECT_EQ(app.log, (Log{"press 16", "press 35", "release 35", "release 16", "release 6"}));
+}
+
+// Each key event carries the modifiers held when its key went down, as the platform knew them then: a
+// release carries those of its press, also when focus loss releases it.
+TEST_F(PlatformEventsTest, KeyEventsCarryTheModifiersHeldWhenTheKeyWentDown) {
+    const auto named = [](Event* event) {
+        const auto* key = static_cast<EventKeyboard*>(event);
+        std::string names;
+        for (const auto& [modifier, name] : {std::pair{EventKeyboard::Modifier::SHIFT, "+shift"},
+                                             std::pair{EventKeyboard::Modifier::CTRL, "+ctrl"},
+                                             std::pair{EventKeyboard::Modifier::ALT, "+alt"}}) {
+            if (key->hasModifier(modifier)) {
+                names += name;
+            }
+        }
+        return std::to_string(static_cast<int>(key->getKeyCode())) + names;
+    };
+    keys->onKeyPressed = [&](Key, Event* event) { app.log.push_back("press " + named(event)); };
+    keys->onKeyReleased = [&](Key, Event* event) { app.log.push_back("release " + named(event)); };
+    testing::ModifierKeys held;
+    held.key(Key::KEY_ALT, true);
+    held.key(Key::KEY_KP_ENTER, true);
+    held.key(Key::KEY_ALT, false);
+    held.key(Key::KEY_KP_ENTER, false);
+    held.key(Key::KEY_RIGHT_CTRL, true);
+    held.releaseUnheard(Key::KEY_RIGHT_CTRL);
+    held.key(Key::KEY_B, true);
+    held.key(Key::KEY_B, false);
+    held.key(Key::KEY_SHIFT, true);
+    held.key(Key::KEY_A, true);
+    driver().stepFrames(1);
+    EXPECT_EQ(app.log,
+              (Log{"press 16+alt", "press 35+alt", "release 16+alt", "release 35+alt", "press 15+ctrl",
+                   "press 125", "release 125", "press 12+shift", "press 124+shift"}));
+    app.log.clear();
+    // The Ctrl whose release never came is still down for the window, and goes with the rest.
+    driver().focusLost();
+    driver().stepFrames(1);
+    EXPECT_EQ(app.log, (Log{"release 12+shift", "release 15+ctrl", "release 124+shift", "focus lost"}));
 }
 
 TEST_F(PlatformEventsTest, FocusLossReleasesHeldKeysAndCancelsTouchesBeforeTheHook) {

@@ -6,6 +6,7 @@
 
 #include "Driver.h"
 #include "LookContrast.h"
+#include "ModifierKeys.h"
 #include "RunningScreen.h"
 #include "ScreenTestSupport.h"
 #include "engine/2d/Label.h"
@@ -415,6 +416,39 @@ TEST_F(ProfilePanelsTest, YesAndEnterAnswerOnlyWithANewNonEmptyName) {
     driver().tap(centreOf(popup->getChildByName("Yes")));
     driver().stepFrames(1);
     EXPECT_EQ(answers.size(), 1u);
+}
+
+// Alt+Enter is the full-screen key and never takes the name, even when Alt is let go before Enter;
+// Enter alone takes it, also after an Alt whose release the window never heard.
+TEST_F(ProfilePanelsTest, EnterTakesTheNameUnlessItWasPressedWithAlt) {
+    players({{u"Ann", 0}});
+    NodeFromJson loader("ui/Confirmation");
+    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> answers;
+    popup->setCallback([&](NewUserPopup*, std::string name) { answers.push_back(name); });
+    popup->setPosition(visibleCenter());
+    white.scene->addChild(popup);
+    driver().stepFrames(1);
+    type("Bob");
+
+    testing::ModifierKeys keys;
+    keys.altEnter();
+    EXPECT_TRUE(answers.empty()) << "Alt+Enter took the name";
+    keys.key(KeyCode::KEY_ALT, true);
+    keys.key(KeyCode::KEY_KP_ENTER, true);
+    keys.key(KeyCode::KEY_ALT, false);
+    keys.key(KeyCode::KEY_KP_ENTER, false);
+    driver().stepFrames(1);
+    EXPECT_TRUE(answers.empty()) << "the release of an Enter pressed with Alt took the name";
+
+    keys.key(KeyCode::KEY_ALT, true);
+    driver().stepFrames(1);
+    keys.releaseUnheard(KeyCode::KEY_ALT);
+    keys.key(KeyCode::KEY_KP_ENTER, true);
+    keys.key(KeyCode::KEY_KP_ENTER, false);
+    driver().stepFrames(1);
+    EXPECT_EQ(answers, std::vector<std::string>{"Bob"});
 }
 
 TEST_F(ProfilePanelsTest, TheTakenNameLineGoesAsSoonAsTheNameChanges) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "2d/Utf8.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -262,9 +262,9 @@ void Label::wrapParagraph(const std::string& paragraph, float maxWidth, std::vec
         // The last piece starts the next line.
         std::string rest = token;
         while (true) {
-            size_t cut = utf8::sequenceLength(rest, 0);
+            size_t cut = utf8::nextCharacter(rest, 0);
             while (cut < rest.size()) {
-                const size_t next = cut + utf8::sequenceLength(rest, cut);
+                const size_t next = utf8::nextCharacter(rest, cut);
                 if (!fits(rest.substr(0, next))) {
                     break;
                 }

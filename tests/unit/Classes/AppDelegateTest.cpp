@@ -27,12 +27,13 @@ protected:
         savetest::resetGameState();
     }
 
-    void press(KeyCode code) {
-        cocos2d::EventKeyboard event(code, true);
+    // `modifiers`: EventKeyboard::Modifier bits held when the key went down.
+    void press(KeyCode code, unsigned modifiers = 0) {
+        cocos2d::EventKeyboard event(code, true, modifiers);
         app.onKeyPressed(code, &event);
     }
-    void release(KeyCode code) {
-        cocos2d::EventKeyboard event(code, false);
+    void release(KeyCode code, unsigned modifiers = 0) {
+        cocos2d::EventKeyboard event(code, false, modifiers);
         app.onKeyReleased(code, &event);
     }
     // Each key pressed and released in turn, as typing does.
@@ -95,43 +96,49 @@ TEST_F(AppDelegateKeysTest, TheReleasedKeysFeedTheDebugKeySequence) {
     EXPECT_EQ(sequence.isDebugMode(), before);
 }
 
-// Alt+Enter toggles full screen on the press of Enter, each press once; nothing else does.
-TEST_F(AppDelegateKeysTest, AltAndEnterToggleFullScreen) {
+// Alt+Enter toggles full screen on the press of Enter, each press once; nothing else does. Whether
+// Alt was held is the event's to say: no key event before it counts.
+TEST_F(AppDelegateKeysTest, EnterPressedWithAltTogglesFullScreen) {
+    using Modifier = cocos2d::EventKeyboard::Modifier;
+    const unsigned alt = static_cast<unsigned>(Modifier::ALT);
+    const unsigned ctrl = static_cast<unsigned>(Modifier::CTRL);
+    const unsigned shift = static_cast<unsigned>(Modifier::SHIFT);
     struct Step {
         bool down;
         KeyCode key;
+        unsigned modifiers;
     };
     struct Case {
         const char* what;
         std::vector<Step> steps;
         int toggles;
     };
-    const Step altDown{true, KeyCode::KEY_ALT};
-    const Step altUp{false, KeyCode::KEY_ALT};
-    const Step enterDown{true, KeyCode::KEY_KP_ENTER};
-    const Step enterUp{false, KeyCode::KEY_KP_ENTER};
+    const Step altDown{true, KeyCode::KEY_ALT, alt};
+    const Step altUp{false, KeyCode::KEY_ALT, alt};
+    const Step enterDown{true, KeyCode::KEY_KP_ENTER, 0};
+    const Step enterUp{false, KeyCode::KEY_KP_ENTER, 0};
+    const Step altEnterDown{true, KeyCode::KEY_KP_ENTER, alt};
+    const Step altEnterUp{false, KeyCode::KEY_KP_ENTER, alt};
     const std::vector<Case> cases = {
-        {"Alt+Enter", {altDown, enterDown, enterUp, altUp}, 1},
-        {"right Alt",
-         {{true, KeyCode::KEY_RIGHT_ALT}, enterDown, enterUp, {false, KeyCode::KEY_RIGHT_ALT}},
-         1},
+        {"Alt+Enter", {altDown, altEnterDown, altEnterUp, altUp}, 1},
         {"Enter alone", {enterDown, enterUp}, 0},
-        {"Alt released first", {altDown, altUp, enterDown, enterUp}, 0},
-        {"Enter twice while Alt is held", {altDown, enterDown, enterUp, enterDown, enterUp, altUp}, 2},
-        {"Esc leaves Alt held",
-         {altDown, {true, KeyCode::KEY_ESCAPE}, {false, KeyCode::KEY_ESCAPE}, enterDown},
-         1},
-        {"Enter on release only", {altDown, enterUp, altUp}, 0},
-        {"Alt pressed with Enter held", {enterDown, altDown, enterUp, altUp}, 0},
+        {"Enter after the Alt key's own press, its release unheard", {altDown, enterDown, enterUp}, 0},
+        {"Enter twice while Alt is held",
+         {altDown, altEnterDown, altEnterUp, altEnterDown, altEnterUp, altUp},
+         2},
+        {"Enter on release only", {altDown, altEnterUp, altUp}, 0},
+        {"the Alt key alone", {altDown, altUp}, 0},
+        {"Ctrl+Alt+Enter", {{true, KeyCode::KEY_KP_ENTER, ctrl | alt}}, 1},
+        {"Shift+Enter", {{true, KeyCode::KEY_KP_ENTER, shift}}, 0},
+        {"Alt and another key", {{true, KeyCode::KEY_A, alt}}, 0},
     };
     Profile& ann = Settings::getInstance().getCurrentUser();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        release(KeyCode::KEY_ALT);
         ann.fullscreen = true;
         Settings::getInstance().applyProfileSettings();
         for (const Step& step : c.steps) {
-            step.down ? press(step.key) : release(step.key);
+            step.down ? press(step.key, step.modifiers) : release(step.key, step.modifiers);
         }
         EXPECT_EQ(ann.fullscreen, c.toggles % 2 == 0);
         EXPECT_EQ(Settings::getInstance().isFullscreen(), ann.fullscreen);

@@ -145,14 +145,28 @@ public:
         KEY_TILDE = 153,
     };
 
-    EventKeyboard(KeyCode keyCode, bool isPressed) : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed) {}
+    // Modifier keys as bits of a set; the left and the right key of a kind count alike.
+    enum class Modifier : unsigned {
+        SHIFT = 1u << 0,
+        CTRL = 1u << 1,
+        ALT = 1u << 2,
+        SUPER = 1u << 3,
+    };
+
+    // `modifiers`: the Modifier bits held when the key went down, as the platform knew them then; a
+    // release carries those of its press, so Alt let go before Enter still marks that Enter.
+    EventKeyboard(KeyCode keyCode, bool isPressed, unsigned modifiers = 0)
+        : Event(Type::KEYBOARD), _keyCode(keyCode), _isPressed(isPressed), _modifiers(modifiers) {}
 
     KeyCode getKeyCode() const { return _keyCode; }
     bool isPressed() const { return _isPressed; }
+    unsigned getModifiers() const { return _modifiers; }
+    bool hasModifier(Modifier modifier) const { return (_modifiers & static_cast<unsigned>(modifier)) != 0; }
 
 private:
     KeyCode _keyCode;
     bool _isPressed;
+    unsigned _modifiers;
 };
 
 }  // namespace cocos2d

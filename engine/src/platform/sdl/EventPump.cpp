@@ -188,11 +188,11 @@ void EventPump::requestClose() {
 }
 
 void EventPump::releaseHeldKeys() {
-    const std::set<EventKeyboard::KeyCode> held = _heldKeys;
+    const std::map<EventKeyboard::KeyCode, unsigned> held = _heldKeys;
     _heldKeys.clear();
-    for (EventKeyboard::KeyCode code : held) {
+    for (const auto& [code, modifiers] : held) {
         _releasedByFocusLoss.insert(code);
-        EventKeyboard release(code, false);
+        EventKeyboard release(code, false, modifiers);
         dispatcher()->dispatchEvent(&release);
     }
 }
@@ -220,9 +220,12 @@ void EventPump::onKey(const SDL_KeyboardEvent& event, bool down) {
             }
             return;
         }
+        // The modifiers as SDL reports them with the key, not as kept from the key events seen here:
+        // those miss a modifier let go where the window could not hear it.
+        const unsigned modifiers = keytable::modifiersFromSdl(event.keysym.mod);
         _releasedByFocusLoss.erase(code);
-        _heldKeys.insert(code);
-        EventKeyboard press(code, true);
+        _heldKeys[code] = modifiers;
+        EventKeyboard press(code, true, modifiers);
         dispatcher()->dispatchEvent(&press);
         if (code == EventKeyboard::KeyCode::KEY_BACKSPACE) {
             if (TextInputReceiver* receiver = TextInput::getAttached()) {
@@ -234,8 +237,12 @@ void EventPump::onKey(const SDL_KeyboardEvent& event, bool down) {
     if (_releasedByFocusLoss.erase(code) != 0) {
         return;  // already released when focus went
     }
-    _heldKeys.erase(code);
-    EventKeyboard release(code, false);
+    unsigned modifiers = keytable::modifiersFromSdl(event.keysym.mod);  // pressed before the window had it
+    if (auto held = _heldKeys.find(code); held != _heldKeys.end()) {
+        modifiers = held->second;
+        _heldKeys.erase(held);
+    }
+    EventKeyboard release(code, false, modifiers);
     dispatcher()->dispatchEvent(&release);
 }
 

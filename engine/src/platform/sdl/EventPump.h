@@ -53,7 +53,8 @@ private:
     bool _closePending = false;
     bool _resized = false;
     bool _terminating = false;
-    std::set<EventKeyboard::KeyCode> _heldKeys;
+    // The keys down, each with the modifiers of its press: its release carries them too.
+    std::map<EventKeyboard::KeyCode, unsigned> _heldKeys;
     std::set<EventKeyboard::KeyCode> _releasedByFocusLoss;
     RefPtr<Touch> _mouseTouch;
     std::map<SDL_FingerID, RefPtr<Touch>> _fingers;

@@ -131,5 +131,20 @@ int toSdl(EventKeyboard::KeyCode code) {
     return 0;
 }
 
+unsigned modifiersFromSdl(int sdlKeymod) {
+    using M = EventKeyboard::Modifier;
+    const struct {
+        int sdl;
+        M modifier;
+    } kModifiers[] = {{KMOD_SHIFT, M::SHIFT}, {KMOD_CTRL, M::CTRL}, {KMOD_ALT, M::ALT}, {KMOD_GUI, M::SUPER}};
+    unsigned modifiers = 0;
+    for (const auto& m : kModifiers) {
+        if ((sdlKeymod & m.sdl) != 0) {
+            modifiers |= static_cast<unsigned>(m.modifier);
+        }
+    }
+    return modifiers;
+}
+
 }  // namespace keytable
 }  // namespace cocos2d

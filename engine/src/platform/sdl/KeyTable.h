@@ -10,6 +10,8 @@ namespace keytable {
 EventKeyboard::KeyCode fromSdl(int sdlKeycode);
 // The SDL key symbol that produces the code (for tests that inject keys); 0 when none does.
 int toSdl(EventKeyboard::KeyCode code);
+// The EventKeyboard::Modifier bits of an SDL modifier state (SDL_Keymod); the lock keys are none.
+unsigned modifiersFromSdl(int sdlKeymod);
 
 }  // namespace keytable
 }  // namespace cocos2d

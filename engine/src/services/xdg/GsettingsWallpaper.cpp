@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Utf8.h"
 #include "services/xdg/ToolProcess.h"
 
 namespace cocos2d::xdg {
@@ -24,24 +25,6 @@ BackgroundSchema schemaOf(DesktopFamily family) {
             return {"org.mate.background", "picture-filename", false, nullptr};
         default:
             return {"org.gnome.desktop.background", "picture-uri", true, "picture-uri-dark"};
-    }
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
 }
 
@@ -177,7 +160,7 @@ std::optional<std::string> parseGvariantText(const std::string& printed) {
                 if (!code || i + digits + 1 >= text.size() || *code > 0x10FFFF) {
                     return std::nullopt;
                 }
-                appendUtf8(value, *code);
+                utf8::append(value, *code);
                 i += digits;
                 break;
             }

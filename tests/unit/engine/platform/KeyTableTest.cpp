@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "platform/sdl/KeyTable.h"
 
 namespace {
 
 using cocos2d::keytable::fromSdl;
+using cocos2d::keytable::modifiersFromSdl;
 using cocos2d::keytable::toSdl;
 using Key = cocos2d::EventKeyboard::KeyCode;
 
@@ -42,6 +45,36 @@ TEST(KeyTableTest, EveryEmittedCodeStaysBelow283AndOnlyLettersLandOnLetterCharac
             EXPECT_EQ(c >= 'a' && c <= 'z', isLetterKey) << SDL_GetKeyName(sdl);
             EXPECT_FALSE(c >= 'A' && c <= 'Z') << "capitals are never emitted";
         }
+    }
+}
+
+TEST(KeyTableTest, SdlModifierStatesMapToTheModifierBitsWithLeftAndRightAlike) {
+    using M = cocos2d::EventKeyboard::Modifier;
+    const auto bits = [](std::initializer_list<M> modifiers) {
+        unsigned b = 0;
+        for (M m : modifiers) {
+            b |= static_cast<unsigned>(m);
+        }
+        return b;
+    };
+    struct Case {
+        int sdl;
+        unsigned modifiers;
+    };
+    const Case cases[] = {
+        {KMOD_NONE, 0},
+        {KMOD_LALT, bits({M::ALT})},
+        {KMOD_RALT, bits({M::ALT})},
+        {KMOD_LSHIFT, bits({M::SHIFT})},
+        {KMOD_RCTRL, bits({M::CTRL})},
+        {KMOD_RGUI, bits({M::SUPER})},
+        {KMOD_LCTRL | KMOD_LALT | KMOD_RSHIFT, bits({M::CTRL, M::ALT, M::SHIFT})},
+        // The lock keys and AltGr's mode switch are no held modifiers.
+        {KMOD_NUM | KMOD_CAPS | KMOD_SCROLL | KMOD_MODE, 0},
+        {KMOD_NUM | KMOD_LALT, bits({M::ALT})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(modifiersFromSdl(c.sdl), c.modifiers) << "SDL state " << c.sdl;
     }
 }
 
