@@ -6,7 +6,6 @@
 #include <string>
 
 #include "Driver.h"
-#include "ModifierKeys.h"
 #include "engine/base/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
@@ -51,7 +50,7 @@ TEST(AppFirstStartTest, WithoutSavesTheWindowOpensFullScreenAndAltEnterLeavesIt)
     EXPECT_TRUE(Settings::getInstance().getCurrentUser().fullscreen);
     EXPECT_TRUE(Settings::getInstance().isFullscreen());
 
-    testing::ModifierKeys().altEnter();
+    driver.altEnter();
     // The driver's screen holds a window (offscreen has no edges, the fallback X server is 1920 x 1080);
     // the window's size on screens of given sizes has tests of its own (WindowSizeRuleTest).
     EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "ModifierKeys.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
@@ -196,8 +195,7 @@ TEST_F(AppStartTest, TypedKeysReachTheDelegateThroughItsKeyboardListener) {
 }
 
 TEST_F(AppStartTest, AltEnterSwitchesToFullScreenAndOutAsTheScreenAllows) {
-    testing::ModifierKeys keys;
-    keys.altEnter();
+    driver().altEnter();
     EXPECT_TRUE(Settings::getInstance().getCurrentUser().fullscreen);
     EXPECT_TRUE(Settings::getInstance().isFullscreen());
     EXPECT_TRUE(view()->isFullscreen());
@@ -205,7 +203,7 @@ TEST_F(AppStartTest, AltEnterSwitchesToFullScreenAndOutAsTheScreenAllows) {
 
     // The driver's screen holds a window of the design size (offscreen has no edges, the fallback X
     // server is 1920 x 1080); smaller screens have tests of their own (WindowSizeRuleTest).
-    keys.altEnter();
+    driver().altEnter();
     EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);
     EXPECT_FALSE(Settings::getInstance().isFullscreen());
     EXPECT_FALSE(view()->isFullscreen());
@@ -217,7 +215,6 @@ TEST_F(AppStartTest, AltEnterSwitchesToFullScreenAndOutAsTheScreenAllows) {
 // Alt let go where the window never heard it: the platform knows it is up, so Enter alone leaves the
 // window as it is and does not switch it.
 TEST_F(AppStartTest, EnterAloneLeavesTheWindowAsItIsWhateverBecameOfAnEarlierAlt) {
-    testing::ModifierKeys keys;
     struct Case {
         const char* what;
         std::function<void()> altGone;
@@ -225,17 +222,17 @@ TEST_F(AppStartTest, EnterAloneLeavesTheWindowAsItIsWhateverBecameOfAnEarlierAlt
     const Case cases[] = {
         {"its release never heard",
          [&] {
-             keys.key(Key::KEY_ALT, true);
+             driver().key(Key::KEY_ALT, true);
              driver().stepFrames(1);
-             keys.releaseUnheard(Key::KEY_ALT);
+             driver().releaseUnheard(Key::KEY_ALT);
          }},
         {"the window lost the keyboard while Alt was held",
          [&] {
-             keys.key(Key::KEY_ALT, true);
+             driver().key(Key::KEY_ALT, true);
              driver().stepFrames(1);
              driver().focusLost();
              driver().stepFrames(1);
-             keys.releaseUnheard(Key::KEY_ALT);
+             driver().releaseUnheard(Key::KEY_ALT);
              driver().focusGained();
              driver().stepFrames(1);
          }},
@@ -244,19 +241,19 @@ TEST_F(AppStartTest, EnterAloneLeavesTheWindowAsItIsWhateverBecameOfAnEarlierAlt
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(view()->isFullscreen());
         c.altGone();
-        keys.key(Key::KEY_KP_ENTER, true);
-        keys.key(Key::KEY_KP_ENTER, false);
+        driver().key(Key::KEY_KP_ENTER, true);
+        driver().key(Key::KEY_KP_ENTER, false);
         driver().stepFrames(2);
         EXPECT_FALSE(Settings::getInstance().getCurrentUser().fullscreen);
         EXPECT_FALSE(view()->isFullscreen());
         if (view()->isFullscreen()) {
-            keys.altEnter();
+            driver().altEnter();
         }
     }
     // Alt+Enter still switches, there and back.
-    keys.altEnter();
+    driver().altEnter();
     EXPECT_TRUE(view()->isFullscreen());
-    keys.altEnter();
+    driver().altEnter();
     EXPECT_FALSE(view()->isFullscreen());
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "ModifierKeys.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -110,17 +109,16 @@ TEST_F(PlatformEventsTest, KeyEventsCarryTheModifiersHeldWhenTheKeyWentDown) {
     };
     keys->onKeyPressed = [&](Key, Event* event) { app.log.push_back("press " + named(event)); };
     keys->onKeyReleased = [&](Key, Event* event) { app.log.push_back("release " + named(event)); };
-    testing::ModifierKeys held;
-    held.key(Key::KEY_ALT, true);
-    held.key(Key::KEY_KP_ENTER, true);
-    held.key(Key::KEY_ALT, false);
-    held.key(Key::KEY_KP_ENTER, false);
-    held.key(Key::KEY_RIGHT_CTRL, true);
-    held.releaseUnheard(Key::KEY_RIGHT_CTRL);
-    held.key(Key::KEY_B, true);
-    held.key(Key::KEY_B, false);
-    held.key(Key::KEY_SHIFT, true);
-    held.key(Key::KEY_A, true);
+    driver().key(Key::KEY_ALT, true);
+    driver().key(Key::KEY_KP_ENTER, true);
+    driver().key(Key::KEY_ALT, false);
+    driver().key(Key::KEY_KP_ENTER, false);
+    driver().key(Key::KEY_RIGHT_CTRL, true);
+    driver().releaseUnheard(Key::KEY_RIGHT_CTRL);
+    driver().key(Key::KEY_B, true);
+    driver().key(Key::KEY_B, false);
+    driver().key(Key::KEY_SHIFT, true);
+    driver().key(Key::KEY_A, true);
     driver().stepFrames(1);
     EXPECT_EQ(app.log,
               (Log{"press 16+alt", "press 35+alt", "release 16+alt", "release 35+alt", "press 15+ctrl",

@@ -6,7 +6,6 @@
 
 #include "Driver.h"
 #include "LookContrast.h"
-#include "ModifierKeys.h"
 #include "RunningScreen.h"
 #include "ScreenTestSupport.h"
 #include "engine/2d/Label.h"
@@ -432,21 +431,20 @@ TEST_F(ProfilePanelsTest, EnterTakesTheNameUnlessItWasPressedWithAlt) {
     driver().stepFrames(1);
     type("Bob");
 
-    testing::ModifierKeys keys;
-    keys.altEnter();
+    driver().altEnter();
     EXPECT_TRUE(answers.empty()) << "Alt+Enter took the name";
-    keys.key(KeyCode::KEY_ALT, true);
-    keys.key(KeyCode::KEY_KP_ENTER, true);
-    keys.key(KeyCode::KEY_ALT, false);
-    keys.key(KeyCode::KEY_KP_ENTER, false);
+    driver().key(KeyCode::KEY_ALT, true);
+    driver().key(KeyCode::KEY_KP_ENTER, true);
+    driver().key(KeyCode::KEY_ALT, false);
+    driver().key(KeyCode::KEY_KP_ENTER, false);
     driver().stepFrames(1);
     EXPECT_TRUE(answers.empty()) << "the release of an Enter pressed with Alt took the name";
 
-    keys.key(KeyCode::KEY_ALT, true);
+    driver().key(KeyCode::KEY_ALT, true);
     driver().stepFrames(1);
-    keys.releaseUnheard(KeyCode::KEY_ALT);
-    keys.key(KeyCode::KEY_KP_ENTER, true);
-    keys.key(KeyCode::KEY_KP_ENTER, false);
+    driver().releaseUnheard(KeyCode::KEY_ALT);
+    driver().key(KeyCode::KEY_KP_ENTER, true);
+    driver().key(KeyCode::KEY_KP_ENTER, false);
     driver().stepFrames(1);
     EXPECT_EQ(answers, std::vector<std::string>{"Bob"});
 }

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "ModifierKeys.h"
 #include "OwnXServer.h"
 #include "WaitFor.h"
 #include "engine/base/Director.h"
@@ -184,7 +183,7 @@ protected:
         EXPECT_TRUE(fitsTheScreen(placement())) << placement().describe();
     }
 
-    void altEnter() { testing::ModifierKeys().altEnter(); }
+    void altEnter() { driver().altEnter(); }
 
     // The options as the gallery opens them, over whatever screen runs.
     OptionsScreen* openOptions() {
@@ -469,11 +468,10 @@ TEST_F(WindowSizeRuleTest, AltEnterInTheNameBoxOnlySwitchesTheWindow) {
     waitForAWindowThatFits();
     EXPECT_TRUE(answers.empty()) << "Alt+Enter took the name";
     // Alt let go before Enter: the Enter pressed with Alt still only switched the window.
-    testing::ModifierKeys keys;
-    keys.key(Key::KEY_ALT, true);
-    keys.key(Key::KEY_KP_ENTER, true);
-    keys.key(Key::KEY_ALT, false);
-    keys.key(Key::KEY_KP_ENTER, false);
+    driver().key(Key::KEY_ALT, true);
+    driver().key(Key::KEY_KP_ENTER, true);
+    driver().key(Key::KEY_ALT, false);
+    driver().key(Key::KEY_KP_ENTER, false);
     driver().stepFrames(2);
     waitForFullScreen();
     EXPECT_TRUE(answers.empty()) << "the release of an Enter pressed with Alt took the name";

@@ -25,6 +25,30 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The modifier bit SDL holds while the key is down; 0 for keys that are no modifier.
+unsigned modifierBit(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT:
+            return KMOD_LSHIFT;
+        case SDLK_RSHIFT:
+            return KMOD_RSHIFT;
+        case SDLK_LCTRL:
+            return KMOD_LCTRL;
+        case SDLK_RCTRL:
+            return KMOD_RCTRL;
+        case SDLK_LALT:
+            return KMOD_LALT;
+        case SDLK_RALT:
+            return KMOD_RALT;
+        case SDLK_LGUI:
+            return KMOD_LGUI;
+        case SDLK_RGUI:
+            return KMOD_RGUI;
+        default:
+            return 0;
+    }
+}
+
 #ifndef KESTROVA_TEST_OUTPUT_ROOT
 #define KESTROVA_TEST_OUTPUT_ROOT "test-output"
 #endif
@@ -120,6 +144,7 @@ void Driver::stopXServer() {
 
 void Driver::close() {
     stopCapturingLog();
+    _heldModifiers = 0;
     Director::destroyInstance();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     stopXServer();
@@ -234,15 +259,37 @@ void Driver::fingerUp(long fingerId, const Vec2& designPoint) {
 }
 
 void Driver::key(cocos2d::EventKeyboard::KeyCode code, bool down) {
+    const SDL_Keycode sym = cocos2d::keytable::toSdl(code);
+    // SDL changes its modifier state before it reports the key: a modifier's press carries itself, its
+    // release no longer does.
+    if (down) {
+        _heldModifiers |= modifierBit(sym);
+    } else {
+        _heldModifiers &= ~modifierBit(sym);
+    }
     GLViewImpl* v = view();
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.windowID = v ? v->getWindowId() : 0;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = 0;
-    event.key.keysym.sym = cocos2d::keytable::toSdl(code);
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    event.key.keysym.mod = static_cast<Uint16>(_heldModifiers);
     SDL_PushEvent(&event);
+}
+
+void Driver::releaseUnheard(cocos2d::EventKeyboard::KeyCode code) {
+    _heldModifiers &= ~modifierBit(cocos2d::keytable::toSdl(code));
+}
+
+void Driver::altEnter() {
+    using Key = cocos2d::EventKeyboard::KeyCode;
+    key(Key::KEY_ALT, true);
+    key(Key::KEY_KP_ENTER, true);
+    key(Key::KEY_KP_ENTER, false);
+    key(Key::KEY_ALT, false);
+    stepFrames(2);
 }
 
 void Driver::keyRepeat(cocos2d::EventKeyboard::KeyCode code) {
@@ -254,6 +301,7 @@ void Driver::keyRepeat(cocos2d::EventKeyboard::KeyCode code) {
     event.key.repeat = 1;
     event.key.keysym.sym = cocos2d::keytable::toSdl(code);
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    event.key.keysym.mod = static_cast<Uint16>(_heldModifiers);
     SDL_PushEvent(&event);
 }
 
@@ -280,6 +328,7 @@ void Driver::pushWindowEvent(int windowEvent, int data1, int data2) {
 }
 
 void Driver::focusLost() {
+    _heldModifiers = 0;
     pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
 }
 

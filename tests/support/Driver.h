@@ -56,7 +56,15 @@ public:
     void fingerDown(long fingerId, const cocos2d::Vec2& designPoint);
     void fingerMoved(long fingerId, const cocos2d::Vec2& designPoint);
     void fingerUp(long fingerId, const cocos2d::Vec2& designPoint);
+    // Each key carries the modifier keys held, as SDL's own events do: a modifier pressed here is held,
+    // in its own press and every key after it, until it is released here or the window loses the focus
+    // (SDL lets go of the whole keyboard then).
     void key(cocos2d::EventKeyboard::KeyCode code, bool down);
+    // A held modifier let go where the window never hears it (say, while the window manager held the
+    // keyboard): the platform knows it is up, and no event says so.
+    void releaseUnheard(cocos2d::EventKeyboard::KeyCode code);
+    // Alt down, Enter down and up, Alt up; then two frames.
+    void altEnter();
     // A press that the platform marks as auto-repeat.
     void keyRepeat(cocos2d::EventKeyboard::KeyCode code);
     void text(const std::string& utf8);
@@ -98,6 +106,8 @@ private:
     std::string _videoDriver;
     std::unique_ptr<OwnXServer> _xServer;
     bool _leftHeld = false;
+    // SDL_Keymod bits of the modifier keys held through key().
+    unsigned _heldModifiers = 0;
     std::vector<std::string> _log;
 };
 
