@@ -144,5 +144,26 @@ size_t prefixBytes(const std::string& text, size_t count) {
     return pos;
 }
 
+size_t count(const std::string& text) {
+    size_t characters = 0;
+    for (size_t pos = 0; pos < text.size(); ++pos) {
+        if (!isContinuation(byteAt(text, pos))) {
+            ++characters;
+        }
+    }
+    return characters;
+}
+
+size_t lastCharacter(const std::string& text) {
+    if (text.empty()) {
+        return 0;
+    }
+    size_t pos = text.size() - 1;
+    while (pos > 0 && isContinuation(byteAt(text, pos))) {
+        --pos;
+    }
+    return pos;
+}
+
 }  // namespace utf8
 }  // namespace cocos2d

@@ -2,18 +2,10 @@
 
 #include <string>
 
+#include "engine/base/Utf8.h"
+
 namespace cocos2d {
 namespace {
-
-size_t characters(const std::string& text) {
-    size_t count = 0;
-    for (const char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 void wrapLine(const std::string& line, size_t columns, std::string& out) {
     std::string current;
@@ -24,7 +16,7 @@ void wrapLine(const std::string& line, size_t columns, std::string& out) {
             space = line.size();
         }
         const std::string word = line.substr(from, space - from);
-        if (!current.empty() && characters(current) + 1 + characters(word) > columns) {
+        if (!current.empty() && utf8::count(current) + 1 + utf8::count(word) > columns) {
             out += current;
             out += '\n';
             current.clear();

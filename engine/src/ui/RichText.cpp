@@ -8,6 +8,7 @@
 
 #include "engine/2d/Label.h"
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace cocos2d {
 namespace ui {
@@ -26,15 +27,6 @@ struct Line {
     float width = 0.0f;
     float height = 0.0f;
 };
-
-// The byte length of the UTF-8 character starting at `text[i]`.
-size_t charLength(const std::string& text, size_t i) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) {
-        ++n;
-    }
-    return n;
-}
 
 }  // namespace
 
@@ -200,13 +192,13 @@ void RichText::formatText() {
                         }
                         if (cut == 0) {
                             // A word too long for a whole line breaks inside, after at least one character.
-                            cut = charLength(rest, 0);
-                            for (size_t i = cut; i < rest.size(); i += charLength(rest, i)) {
-                                if (widthOf(rest.substr(0, i + charLength(rest, i))) >
-                                    room() + kFitTolerance) {
+                            cut = utf8::nextCharacter(rest, 0);
+                            for (size_t i = cut; i < rest.size(); i = utf8::nextCharacter(rest, i)) {
+                                const size_t through = utf8::nextCharacter(rest, i);
+                                if (widthOf(rest.substr(0, through)) > room() + kFitTolerance) {
                                     break;
                                 }
-                                cut = i + charLength(rest, i);
+                                cut = through;
                             }
                         }
                         emit(rest.substr(0, cut));

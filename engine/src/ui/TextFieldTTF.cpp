@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/Utf8.h"
 #include "engine/ui/TextFieldDelegate.h"
 
 namespace cocos2d {
@@ -71,13 +72,7 @@ void TextFieldTTF::setString(const std::string& text) {
 }
 
 int TextFieldTTF::getCharCount() const {
-    int count = 0;
-    for (const char c : _inputText) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-            ++count;
-        }
-    }
-    return count;
+    return static_cast<int>(utf8::count(_inputText));
 }
 
 void TextFieldTTF::setPlaceHolder(const std::string& text) {
@@ -140,10 +135,7 @@ void TextFieldTTF::deleteBackward() {
     if (_inputText.empty()) {
         return;
     }
-    size_t start = _inputText.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(_inputText[start]) & 0xC0) == 0x80) {
-        --start;
-    }
+    const size_t start = utf8::lastCharacter(_inputText);
     const std::string removed = _inputText.substr(start);
     RefPtr<TextFieldTTF> keep(this);
     if (_delegate && _delegate->onTextFieldDeleteBackward(this, removed.c_str(), removed.size())) {

@@ -1,10 +1,13 @@
 // Rules for the tree's layout and inventory, and for sounds, particles, shaders and the font.
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "ResourceChecks.h"
 #include "ResourceContract.h"
+#include "engine/base/Utf8.h"
 
 namespace restest {
 
@@ -167,12 +170,12 @@ void checkGlyphs(const Tree& tree, Problems& p) {
         TextTable t = loadTexts(tree, quiet, {file});
         for (const auto& [section, ids] : t.sections) {
             for (const auto& [id, text] : ids) {
-                std::vector<char32_t> cps;
-                if (!decodeUtf8(text, cps)) {
+                const std::optional<std::u32string> cps = cocos2d::utf8::decode(text);
+                if (!cps) {
                     p.add(file, section + "/" + id + " is not valid UTF-8");
                     continue;
                 }
-                for (char32_t c : cps) {
+                for (char32_t c : *cps) {
                     if (c == '\n') continue;
                     if (!chars->count(c)) p.add(file, section + "/" + id + " uses U+" + std::to_string(static_cast<unsigned>(c)) + ", which fonts/Arial.ttf cannot draw");
                 }

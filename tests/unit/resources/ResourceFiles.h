@@ -121,7 +121,4 @@ std::optional<Mp3Info> mp3InfoBytes(const std::string& bytes, std::string& error
 // The characters a TrueType font maps (its Unicode cmap, formats 4 and 12).
 std::optional<std::set<char32_t>> fontCharacters(const Tree& tree, const std::string& rel, Problems& p);
 
-// UTF-8 to code points; false on a malformed sequence.
-bool decodeUtf8(const std::string& text, std::vector<char32_t>& out);
-
 }  // namespace restest

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "../engine/HeadlessEngine.h"
 #include "ResourceChecks.h"
 #include "ResourceContract.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -224,9 +226,9 @@ TEST(ResourceTreeFontTest, TheUiFontOpensAndDrawsEveryCharacterOfTheTexts) {
     std::set<char32_t> used;
     for (const auto& [section, ids] : texts.sections) {
         for (const auto& [id, text] : ids) {
-            std::vector<char32_t> cps;
-            ASSERT_TRUE(restest::decodeUtf8(text, cps)) << section << "/" << id;
-            used.insert(cps.begin(), cps.end());
+            const std::optional<std::u32string> cps = cocos2d::utf8::decode(text);
+            ASSERT_TRUE(cps.has_value()) << section << "/" << id;
+            used.insert(cps->begin(), cps->end());
         }
     }
     used.erase(U'\n');

@@ -29,5 +29,11 @@ size_t nextCharacter(const std::string& text, size_t pos);
 // when it holds no more.
 size_t prefixBytes(const std::string& text, size_t count);
 
+// How many characters the text holds.
+size_t count(const std::string& text);
+
+// The start of the last character (0 for empty text): what a backspace takes away.
+size_t lastCharacter(const std::string& text);
+
 }  // namespace utf8
 }  // namespace cocos2d

@@ -139,4 +139,31 @@ TEST(Utf8Test, APrefixOfSomeCharactersEndsOnACharacterBoundary) {
     EXPECT_EQ(pos, mixed.size());
 }
 
+// A message box wraps at a count of characters; a backspace takes the last character whole.
+TEST(Utf8Test, CountingAndTheLastCharacterAgreeWithThePrefixes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t count;
+        size_t last;
+    };
+    const std::string mixed = "a" + kGrin + "\xC3\xA9z";
+    const Case cases[] = {
+        {"empty text", "", 0, 0},
+        {"ASCII", "abc", 3, 2},
+        {"ending in a 1-byte character after wide ones", mixed, 4, 7},
+        {"ending in a 4-byte character", "a" + kGrin, 2, 1},
+        {"one 4-byte character", kGrin, 1, 0},
+        {"a 4-byte form cut short at the end", "a\xF0\x9F", 2, 1},
+        {"stray continuation bytes only", "\x80\x80", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8::count(c.text), c.count) << c.what;
+        EXPECT_EQ(utf8::lastCharacter(c.text), c.last) << c.what;
+        if (c.count > 0) {
+            EXPECT_EQ(utf8::prefixBytes(c.text, c.count - 1), c.last) << c.what;
+        }
+    }
+}
+
 }  // namespace
