@@ -4,17 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 
 #include "SaveNotices.h"
 #include "SaveProblem.h"
+#include "SaveTestSupport.h"
+#include "Settings.h"
 #include "TextTable.h"
+#include "UserData.h"
+#include "UserDataIO.h"
 
 namespace {
 
@@ -214,6 +225,76 @@ TEST_F(SaveNoticeTextTest, EveryNoticeSaysWhyInPlainWordsAndWhereTheSavedGamesAr
         EXPECT_NE(text.find(kFolder), std::string::npos);
         EXPECT_EQ(text.find("save_"), std::string::npos);
         EXPECT_EQ(text.find('{'), std::string::npos);
+    }
+}
+
+// The game's own path, launch and save points as the game calls them, on saved games that belong to
+// another user and may not be read (as a run under sudo with umask 077 leaves them): the launch leaves
+// one notice that says so, the save points of the run add none and write nothing, and closing is told.
+TEST_F(SaveNoticeTextTest, ALaunchOnFilesItMayNotReadIsToldOnceAndItsSavePointsLeaveThemAsTheyWere) {
+    savetest::TempFolder home;
+    const char* previousHome = std::getenv("XDG_DATA_HOME");
+    const std::string keptHome = previousHome != nullptr ? previousHome : "";
+    const std::string keptAppName = cocos2d::Application::getAppName();
+    ::setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+    cocos2d::Application::setAppName("Kestrova");
+    savetest::resetGameState();
+    const std::string folder = Settings::getInstance().getWritablePath();
+    {
+        savetest::LogCapture quiet;
+        Settings::getInstance().createUser(u"Mara");
+        ASSERT_TRUE(UserDataIO::saveUserData(folder));
+    }
+    for (const char* name : UserDataIO::kFileNames) {
+        const std::string path = folder + name;
+        if (::chown(path.c_str(), 65534, 65534) != 0 || ::chmod(path.c_str(), 0600) != 0) {
+            GTEST_SKIP() << "the files cannot be given to another user (the test needs root)";
+        }
+    }
+    const auto before = savetest::readFileText(folder + "UserData.bin") +
+                        savetest::readFileText(folder + "UserDataSecondary.bin");
+    const auto entries = [&folder] {
+        std::map<std::string, uintmax_t> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            found[entry.path().filename().string()] = entry.file_size();
+        }
+        return found;
+    };
+    const auto listed = entries();
+
+    // Each failed check ends the child with its own status.
+    const int status = savetest::runAsPlayer([&folder] {
+        savetest::resetGameState();
+        savetest::LogCapture quiet;
+        UserDataIO::loadUserData();
+        SaveNotices& notices = Settings::getInstance().saveNotices();
+        const std::optional<SaveNotices::Notice> launch = notices.takePending();
+        if (!launch || launch->kind != NoticeKind::StoreUnreadable || launch->problem.kind != Kind::NoPermission) {
+            return 10;
+        }
+        const std::string text = SaveNotices::textOf(*launch);
+        if (text.find("not allowed to read them") == std::string::npos ||
+            text.find("They are in " + folder) == std::string::npos) {
+            return 11;
+        }
+        Settings::getInstance().getCurrentUser().money = 99;
+        if (Settings::getInstance().save() || Settings::getInstance().save() || notices.hasPending()) {
+            return 12;
+        }
+        const std::optional<SaveNotices::Notice> atExit = notices.unsavedAtExit();
+        return atExit && atExit->problem.kind == Kind::StoreUnreadable ? 0 : 13;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(entries(), listed);
+    EXPECT_EQ(savetest::readFileText(folder + "UserData.bin") +
+                  savetest::readFileText(folder + "UserDataSecondary.bin"),
+              before);
+    savetest::resetGameState();
+    cocos2d::Application::setAppName(keptAppName);
+    if (previousHome != nullptr) {
+        ::setenv("XDG_DATA_HOME", keptHome.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
     }
 }
 
