@@ -106,7 +106,8 @@ protected:
         if (scene == nullptr || scene->getChildrenCount() == 0) {
             return "";
         }
-        return typeid(*scene->getChildren().at(0)).name();
+        const cocos2d::Node& screen = *scene->getChildren().at(0);
+        return typeid(screen).name();
     }
 
     fs::path root;
