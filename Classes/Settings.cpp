@@ -178,7 +178,7 @@ bool Settings::selectUser(const std::u16string& name, bool apply) {
     if (apply) {
         applyCurrentUser();
     }
-    UserDataIO::saveUserData();
+    save();
     return true;
 }
 
@@ -240,13 +240,28 @@ void Settings::confirmExit() {
         return;
     }
     layer->showConfirmation("exit_game_confirm", [] {
-        UserDataIO::saveUserData();
-        // The director never calls the notification node's onExit: the layer is left by hand.
-        if (auto* top = dynamic_cast<TopLayer*>(Settings::getInstance().getTopLayer())) {
-            top->onExit();
+        Settings& settings = Settings::getInstance();
+        settings.save();
+        // Progress that could not be saved is said before the game closes, in place of the notice of
+        // this same save; the player may close anyway.
+        if (std::optional<SaveNotices::Notice> unsaved = settings.saveNotices().unsavedAtExit()) {
+            cocos2d::log("Settings: the game closes with progress that is not saved (%s); the player is asked",
+                         SaveProblem::nameOf(unsaved->problem.kind));
+            if (TopLayer* top = settings.topLayer()) {
+                top->showSaveNotice(*unsaved, &Settings::endGame);
+                return;
+            }
         }
-        cocos2d::Director::getInstance()->end();
+        endGame();
     });
+}
+
+void Settings::endGame() {
+    // The director never calls the notification node's onExit: the layer is left by hand.
+    if (auto* top = dynamic_cast<TopLayer*>(cocos2d::Director::getInstance()->getNotificationNode())) {
+        top->onExit();
+    }
+    cocos2d::Director::getInstance()->end();
 }
 
 cocos2d::Size Settings::windowSizeFor(const std::optional<cocos2d::Size>& room) {
@@ -349,8 +364,8 @@ std::shared_future<bool> Settings::setDesktopWallpaper(const std::u16string& pat
     return cocos2d::DesktopServices::setDesktopWallpaperInBackground(narrow(path));
 }
 
-void Settings::save() {
-    UserDataIO::saveUserData();
+bool Settings::save() {
+    return UserDataIO::saveUserData();
 }
 
 std::string Settings::getWritablePath() const {

@@ -13,6 +13,7 @@
 
 #include "MinigameLevel.h"
 #include "Profile.h"
+#include "SaveNotices.h"
 
 namespace cocos2d {
 class GLView;
@@ -92,8 +93,12 @@ public:
     // The current profile's cursor name to the TopLayer.
     void applyUserCursor();
     // The "exit_confirmation" effect and the TopLayer's Yes/No window for "exit_game_confirm"; Yes
-    // saves, leaves the TopLayer and ends the director.
+    // saves, then ends the game (endGame). When the progress is not on disk after that save, the
+    // player is first told so and may close anyway or play on.
     void confirmExit();
+    // Leaves the TopLayer by hand (the director never calls the notification node's onExit) and ends
+    // the director. Saves nothing.
+    static void endGame();
 
     // Switches the view to full screen or to a window of windowSizeFor the screen and records the
     // choice in the service and the current profile; true when the view changed. A window the screen
@@ -125,8 +130,12 @@ public:
     // no way or did not answer in time.
     std::shared_future<bool> setDesktopWallpaper(const std::u16string& path);
 
-    // Writes the user data to the writable folder.
-    void save();
+    // A save point: writes the user data to the writable folder; false when the progress is not on
+    // disk in both copies (UserDataIO::lastSaveProblem says why). The player is told of a failure
+    // through saveNotices(), whoever calls.
+    bool save();
+    // What the player is told about the saved games; the TopLayer shows what is pending.
+    SaveNotices& saveNotices() { return _saveNotices; }
     // The writable folder of the save files, ending with "/".
     std::string getWritablePath() const;
 
@@ -155,4 +164,5 @@ private:
     std::map<std::string, std::string> _fontAliases{{"ArialBold", "Arial"}};
     float _textScale = -1.0f;
     bool _fullscreen = false;
+    SaveNotices _saveNotices;
 };

@@ -639,11 +639,18 @@ void logRefusedForUnreadableStore(const SaveProblem& problem) {
 }  // namespace
 
 void UserDataIO::loadUserData() {
-    loadUserData(Settings::getInstance().getWritablePath());
+    Settings& settings = Settings::getInstance();
+    loadUserData(settings.getWritablePath());
+    settings.saveNotices().afterLaunch(launchProblem());
 }
 
 bool UserDataIO::saveUserData() {
-    return saveUserData(Settings::getInstance().getWritablePath());
+    Settings& settings = Settings::getInstance();
+    const bool saved = saveUserData(settings.getWritablePath());
+    // Every save point of the game comes through here, so this is where the player learns of a
+    // failure: the callers need not look at the result to tell it.
+    settings.saveNotices().afterSave(lastSaveProblem());
+    return saved;
 }
 
 const SaveProblem& UserDataIO::launchProblem() {

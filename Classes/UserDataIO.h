@@ -17,7 +17,9 @@ public:
     static constexpr std::array<const char*, 4> kFileNames = {
         "UserData.bin", "CheckSum.cs", "UserDataSecondary.bin", "CheckSumSecondary.cs"};
 
-    // Both in the writable folder (Settings::getWritablePath).
+    // Both in the writable folder (Settings::getWritablePath): the launch and every save point of the
+    // game. They hand launchProblem() and lastSaveProblem() to Settings::saveNotices(), which tells the
+    // player.
     static void loadUserData();
     static bool saveUserData();
 

@@ -41,7 +41,6 @@
 #include "ProgressQueries.h"
 #include "ScrollingNumberAction.h"
 #include "Settings.h"
-#include "UserDataIO.h"
 #include "gameBoard/EraseableGameObject.h"
 #include "gameBoard/FlaskLiquid.h"
 #include "gameBoard/GameBoard.h"
@@ -1031,7 +1030,7 @@ void GameScreen::returnToGallery() {
     }
     _left = true;
     GameSound::getInstance().nextTrack();
-    UserDataIO::saveUserData();
+    Settings::getInstance().save();
     Settings::getInstance().applyUserCursor();
     releaseLevelTexture();
     fadeToScreen(GalleryScreen::create());
@@ -1044,7 +1043,7 @@ void GameScreen::finishIntroLevel() {
     _left = true;
     unlockCountry("USA");
     Settings::getInstance().getCurrentUser().currentPicture.country = "USA";
-    UserDataIO::saveUserData();
+    Settings::getInstance().save();
     Settings::getInstance().applyUserCursor();
     releaseLevelTexture();
     fadeToScreen(MapScreen::create());

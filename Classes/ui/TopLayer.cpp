@@ -1,6 +1,7 @@
 #include "ui/TopLayer.h"
 
 #include <new>
+#include <optional>
 
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr const char* kArtFolder = "ui/GeneralArt";
 constexpr const char* kConfirmationFolder = "ui/Confirmation";
+constexpr const char* kSaveNoticeFolder = "ui/SaveNotice";
 constexpr const char* kDefaultCursor = "cursor_0";
 constexpr float kPauseIconZ = 10;
 
@@ -89,6 +91,7 @@ bool TopLayer::init() {
     _cursorLayer->setName("CustomTopLayer");
     _cursorLayer->setPosition(0.0f, 0.0f);
     addChild(_cursorLayer);
+    scheduleUpdate();
     return true;
 }
 
@@ -219,12 +222,7 @@ void TopLayer::showConfirmation(const std::string& textKey, const std::function<
     cocos2d::Director* director = cocos2d::Director::getInstance();
     const cocos2d::Vec2 origin = director->getVisibleOrigin();
     const cocos2d::Size visible = director->getVisibleSize();
-    cocos2d::Sprite* black = makeBlackSprite();
-    black->setPosition(origin);
-    _confirmationLayer->addChild(black);
-    if (cocos2d::Node* snapshot = makeSnapshot()) {
-        _confirmationLayer->addChild(snapshot, 0, kSnapshotTag);
-    }
+    addBackdrop();
 
     NodeFromJson loader(kConfirmationFolder);
     cocos2d::Node* window = loader.createNode("ConfirmationWindow");
@@ -248,6 +246,64 @@ void TopLayer::showConfirmation(const std::string& textKey, const std::function<
     }
     if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("exit_confirmation"))) {
         text->setString(TextTable::getInstance().getText("ui", textKey));
+    }
+}
+
+void TopLayer::addBackdrop() {
+    cocos2d::Sprite* black = makeBlackSprite();
+    black->setPosition(cocos2d::Director::getInstance()->getVisibleOrigin());
+    _confirmationLayer->addChild(black);
+    if (cocos2d::Node* snapshot = makeSnapshot()) {
+        _confirmationLayer->addChild(snapshot, 0, kSnapshotTag);
+    }
+}
+
+void TopLayer::showSaveNotice(const SaveNotices::Notice& notice, const std::function<void()>& onQuit) {
+    if (isConfirmationOpen()) {
+        return;
+    }
+    const char* element = "SaveFailedNotice";
+    if (notice.kind == SaveNotices::Notice::Kind::StoreUnreadable) {
+        element = "UnreadableNotice";
+    } else if (notice.kind == SaveNotices::Notice::Kind::UnsavedAtExit) {
+        element = "UnsavedExitNotice";
+    }
+    cocos2d::log("show save notice: '%s' (%s)", element, SaveProblem::nameOf(notice.problem.kind));
+    NodeFromJson loader(kSaveNoticeFolder);
+    cocos2d::Node* window = loader.createNode(element);
+    // A window that nothing could close would hold the game behind its backdrop for good.
+    if (window == nullptr || window->getChildByName("Stay") == nullptr) {
+        cocos2d::log("show save notice: no '%s' with a Stay button in %s; nothing is shown", element,
+                     kSaveNoticeFolder);
+        return;
+    }
+    _onYes = onQuit;
+    addBackdrop();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const cocos2d::Vec2 origin = director->getVisibleOrigin();
+    const cocos2d::Size visible = director->getVisibleSize();
+    window->setPosition(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
+    _confirmationLayer->addChild(window);
+    if (auto* stay = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("Stay"))) {
+        stay->addClickEventListener([this](cocos2d::Ref* sender) { onNoClicked(sender); });
+        stay->setGlobalZOrder(kButtonGlobalZ);
+    }
+    if (auto* quit = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("Quit"))) {
+        quit->addClickEventListener([this](cocos2d::Ref* sender) { onYesClicked(sender); });
+        quit->setGlobalZOrder(kButtonGlobalZ);
+    }
+    if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("notice_text"))) {
+        text->setString(SaveNotices::textOf(notice));
+    }
+}
+
+void TopLayer::update(float) {
+    if (isConfirmationOpen()) {
+        return;
+    }
+    SaveNotices& notices = Settings::getInstance().saveNotices();
+    if (std::optional<SaveNotices::Notice> notice = notices.takePending()) {
+        showSaveNotice(*notice, &Settings::endGame);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/math/Vec2.h"
 #include "engine/scene/Layer.h"
 
+#include "SaveNotices.h"
+
 namespace cocos2d {
 class Event;
 class EventListenerMouse;
@@ -17,8 +19,9 @@ class Touch;
 }  // namespace cocos2d
 
 // The layer over every scene, as the director's notification node: the custom mouse cursor, the pause
-// overlay shown while the window has lost focus, and the game's single Yes/No confirmation window.
-// The launch enters it by hand; the exit confirmation leaves it by hand before the director ends.
+// overlay shown while the window has lost focus, and the game's single window that asks or tells the
+// player something: the Yes/No confirmation, or a notice about the saved games. The launch enters it by
+// hand; the exit confirmation leaves it by hand before the director ends.
 class TopLayer : public cocos2d::Layer {
 public:
     static constexpr int kSnapshotTag = 3;
@@ -45,7 +48,16 @@ public:
     // Opens the Yes/No window with the text of the key (section "ui") unless one is open already; Yes
     // closes it and then runs the action, No only closes it. While it is open every touch is taken.
     void showConfirmation(const std::string& textKey, const std::function<void()>& onYes);
+    // Whether the confirmation or a save notice is open: one of them at a time.
     bool isConfirmationOpen() const;
+
+    // Opens the window of the notice (from "ui/SaveNotice", in the confirmation's place and manner)
+    // unless a window is open already. Its "Stay" button closes it; its "Quit" button, where the
+    // notice has one, closes it and runs onQuit. While it is open every touch is taken.
+    void showSaveNotice(const SaveNotices::Notice& notice, const std::function<void()>& onQuit);
+    // Each frame: the pending notice of Settings::saveNotices() is shown as soon as no window is open;
+    // its "Quit" ends the game.
+    void update(float delta) override;
 
     bool onTouchBegan(cocos2d::Touch* touch, cocos2d::Event* event) override;
     void onTouchMoved(cocos2d::Touch* touch, cocos2d::Event* event) override;
@@ -66,6 +78,8 @@ private:
     void onYesClicked(cocos2d::Ref* sender);
     void onNoClicked(cocos2d::Ref* sender);
     void closeConfirmation();
+    // The confirmation's backdrop: the black square and the blurred snapshot of the running scene.
+    void addBackdrop();
     void buildPauseNode();
     // A blurred copy of the running scene as it is drawn now, tagged and placed for the overlay and the
     // confirmation; null without a running scene.

@@ -61,6 +61,8 @@ const std::map<std::string, std::set<std::string>> kAlternatives = {
     {"ui/Chat", {"centerMessage", "cornerMessage"}},
     // The exit question and the new player's name are two windows.
     {"ui/Confirmation", {"ConfirmationWindow", "EnterNewUser"}},
+    // One notice about the saved games at a time, each in the same place.
+    {"ui/SaveNotice", {"UnreadableNotice", "SaveFailedNotice", "UnsavedExitNotice"}},
     // The profile chooser opens in place of the options.
     {"ui/OptionsScreen", {"UI", "ChooseUser"}},
     // The reward badge waits aside and takes the statistics' place once they have flown into it.

@@ -184,7 +184,7 @@ TEST_F(ResourceTreeGameReadersTest, TheSpriteFrameCacheReadsEveryFrameListAsTheC
         director()->getTextureCache()->removeAllTextures();
         ++lists;
     }
-    EXPECT_EQ(lists, 64u);
+    EXPECT_EQ(lists, 65u);
 }
 
 // Effects decode whole into chunks and music opens as a stream, on SDL's dummy audio driver.

@@ -1,0 +1,262 @@
+// The real game on a data folder that stops taking saves: a full disk, a read-only file system and a
+// folder the game may not write in. The player is told once per reason, in the game's window, and
+// before the game closes from its own menu; a logout's signal only logs. The disk is a small tmpfs in
+// a mount namespace of this test binary's own, made before any thread starts.
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+
+#include "AppDelegate.h"
+#include "Settings.h"
+#include "TextTable.h"
+#include "UserData.h"
+#include "UserDataIO.h"
+#include "WaitFor.h"
+#include "ui/TopLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cocos2d::Director;
+using cocos2d::Vec2;
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+// Mounts made here are this process's own. unshare refuses a process that already runs threads, so
+// this runs before main.
+const bool gOwnMounts = ::unshare(CLONE_NEWNS) == 0 &&
+                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+
+// Whether file permissions bind this thread (the game's) as they bind a player: root's capabilities
+// to pass them are taken out of the effective set, or put back.
+bool bindByPermissions(bool bind) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+        if (bind) {
+            data[0].effective &= ~(1u << capability);
+        } else {
+            data[0].effective |= data[0].permitted & (1u << capability);
+        }
+    }
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+std::map<std::string, std::string> storeFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const char* name : UserDataIO::kFileNames) {
+        std::ifstream in(folder / name, std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+void fillDisk(const fs::path& folder) {
+    std::ofstream filler(folder / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+}
+
+class SaveFailureNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gOwnMounts) {
+            GTEST_SKIP() << "no mount namespace of the test's own (the test needs root)";
+        }
+        root = fs::temp_directory_path() / ("kestrova-save-notice-" + std::to_string(::getpid()));
+        folder = root / "data" / "Kestrova";
+        fs::create_directories(folder);
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=262144,mode=0755") != 0) {
+            GTEST_SKIP() << "no tmpfs can be mounted here (the test needs root)";
+        }
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        cocos2d::Application::setAppName("Kestrova");
+        cocos2d::FileUtils::destroyInstance();
+        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
+
+        UserData::getInstance() = UserData{};
+        Settings::getInstance().createUser(u"Mara");
+        Settings::getInstance().getCurrentUser().fullscreen = false;
+        ASSERT_TRUE(UserDataIO::saveUserData());
+        UserData::getInstance() = UserData{};
+        Settings::destroyInstance();
+        TextTable::destroyInstance();
+
+        Director::destroyInstance();
+        app = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(driver().launch(*app));
+        driver().stepFrames(2);
+        ASSERT_FALSE(topLayer()->isConfirmationOpen());
+    }
+
+    void TearDown() override {
+        bindByPermissions(false);
+        Director::destroyInstance();
+        app.reset();
+        if (!root.empty()) {
+            ::umount2(folder.c_str(), MNT_DETACH);
+            std::error_code error;
+            fs::remove_all(root, error);
+        }
+    }
+
+    testing::Driver& driver() { return testing::Driver::get(); }
+    TopLayer* topLayer() { return dynamic_cast<TopLayer*>(Director::getInstance()->getNotificationNode()); }
+
+    // The window's child of that name (a button, the text), or null.
+    cocos2d::Node* windowPart(const std::string& name) {
+        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
+            if (cocos2d::Node* part = child->getChildByName(name)) {
+                return part;
+            }
+        }
+        return nullptr;
+    }
+    std::string windowText() {
+        auto* label = dynamic_cast<cocos2d::Label*>(windowPart("notice_text"));
+        return label != nullptr ? label->getString() : "";
+    }
+    void tapButton(const std::string& name) {
+        cocos2d::Node* button = windowPart(name);
+        ASSERT_NE(button, nullptr) << "no button " << name;
+        const cocos2d::Size size = button->getContentSize();
+        driver().tap(button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f)));
+        driver().stepFrames(2);
+    }
+    // A save point the player reaches without a word of the game: minimising the window.
+    void minimiseAndReturn() {
+        driver().minimize();
+        driver().stepFrames(1);
+        driver().restore();
+        driver().stepFrames(3);
+    }
+    std::string folderText() const { return folder.string() + "/"; }
+
+    fs::path root;
+    fs::path folder;
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(SaveFailureNoticeTest, EachReasonIsToldOnceAndTheGameDoesNotCloseOverUnsavedProgress) {
+    const auto before = storeFiles(folder);
+    std::vector<std::string>& log = driver().captureLog();
+    const auto logged = [&log](const std::string& part) {
+        for (const std::string& line : log) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // The disk fills: the next save point tells it, with the folder and what happens next.
+    fillDisk(folder);
+    Settings::getInstance().getCurrentUser().money = 40;
+    minimiseAndReturn();
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_NE(windowText().find("Your progress could not be saved."), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find("The disk is full."), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find(folderText()), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find("try again"), std::string::npos) << windowText();
+    EXPECT_EQ(windowPart("Quit"), nullptr);
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-disk-full.png"));
+    tapButton("Stay");
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+
+    // Full again: the log says so, the player is not told twice.
+    log.clear();
+    minimiseAndReturn();
+    EXPECT_TRUE(logged("the game is not saved"));
+    EXPECT_FALSE(logged("show save notice"));
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+    EXPECT_EQ(storeFiles(folder), before);
+
+    // Room again: the save goes through without a word.
+    fs::remove(folder / "filler");
+    minimiseAndReturn();
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+    const auto saved = storeFiles(folder);
+    EXPECT_NE(saved, before);
+
+    // The file system turns read-only.
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Settings::getInstance().getCurrentUser().money = 41;
+    minimiseAndReturn();
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_NE(windowText().find("can only be read, not written"), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find(folderText()), std::string::npos) << windowText();
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-read-only.png"));
+    tapButton("Stay");
+
+    // Writable again, but the folder is one the player may not write in.
+    ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_TRUE(bindByPermissions(true));
+    minimiseAndReturn();
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_NE(windowText().find("not allowed to write in that folder"), std::string::npos) << windowText();
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-read-only-folder.png"));
+    tapButton("Stay");
+    EXPECT_EQ(storeFiles(folder), saved);
+
+    // Closing from the game's menu: the exit's save fails, and the player hears it before the game
+    // closes; keeping on playing keeps the game.
+    driver().key(Key::KEY_ESCAPE, true);
+    driver().key(Key::KEY_ESCAPE, false);
+    driver().stepFrames(1);
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    tapButton("Yes");
+    EXPECT_FALSE(Director::getInstance()->isEndRequested());
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_NE(windowText().find("If you close the game now"), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find("not allowed to write in that folder"), std::string::npos) << windowText();
+    EXPECT_NE(windowText().find(folderText()), std::string::npos) << windowText();
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-exit.png"));
+    tapButton("Stay");
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+    EXPECT_FALSE(Director::getInstance()->isEndRequested());
+    // The notice of the exit's own save is not shown after it.
+    driver().stepFrames(3);
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+
+    // A logout: a new reason, but the game ends at once and only the log says it.
+    ASSERT_TRUE(bindByPermissions(false));
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    fillDisk(folder);
+    log.clear();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    driver().stepFrames(2);
+    EXPECT_TRUE(Director::getInstance()->hasEnded());
+    EXPECT_TRUE(logged("No space left on device; the game is not saved"));
+    EXPECT_FALSE(logged("show save notice"));
+    driver().stopCapturingLog();
+    EXPECT_EQ(storeFiles(folder), saved);
+}
+
+}  // namespace

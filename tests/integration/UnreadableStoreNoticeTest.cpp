@@ -1,0 +1,192 @@
+// The real game launched on saved games that the disk cannot read now (every read of the data files
+// fails with EIO): the player is told at once, over whatever screen comes first, why and where the
+// saves are; plays on unsaved without being told again; hears it once more before closing; and every
+// file of the store is left as it was, so that the next launch that can read it loads it.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "Driver.h"
+#include "engine/2d/Label.h"
+#include "engine/base/Director.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Scene.h"
+
+#include "AppDelegate.h"
+#include "Settings.h"
+#include "TextTable.h"
+#include "UserData.h"
+#include "UserDataIO.h"
+#include "UserDataIOFiles.h"
+#include "ui/TopLayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cocos2d::Director;
+using cocos2d::Vec2;
+using Key = cocos2d::EventKeyboard::KeyCode;
+
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename() != "game.lock") {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return files;
+}
+
+class UnreadableStoreNoticeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("kestrova-unreadable-notice-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        folder = root / "data" / "Kestrova";
+        fs::create_directories(folder);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        cocos2d::Application::setAppName("Kestrova");
+        cocos2d::FileUtils::destroyInstance();
+        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
+
+        UserData::getInstance() = UserData{};
+        Settings::getInstance().createUser(u"Mara");
+        Settings::getInstance().getCurrentUser().money = 5;
+        Settings::getInstance().getCurrentUser().fullscreen = false;
+        ASSERT_TRUE(UserDataIO::saveUserData());
+        UserData::getInstance() = UserData{};
+        Settings::destroyInstance();
+        TextTable::destroyInstance();
+    }
+
+    void TearDown() override {
+        savefiles::setFileOperationFault({});
+        Director::destroyInstance();
+        app.reset();
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+
+    testing::Driver& driver() { return testing::Driver::get(); }
+    TopLayer* topLayer() { return dynamic_cast<TopLayer*>(Director::getInstance()->getNotificationNode()); }
+    cocos2d::Node* windowPart(const std::string& name) {
+        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
+            if (cocos2d::Node* part = child->getChildByName(name)) {
+                return part;
+            }
+        }
+        return nullptr;
+    }
+    std::string windowText() {
+        auto* label = dynamic_cast<cocos2d::Label*>(windowPart("notice_text"));
+        return label != nullptr ? label->getString() : "";
+    }
+    void tapButton(const std::string& name) {
+        cocos2d::Node* button = windowPart(name);
+        ASSERT_NE(button, nullptr) << "no button " << name;
+        const cocos2d::Size size = button->getContentSize();
+        driver().tap(button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f)));
+        driver().stepFrames(2);
+    }
+    // The name of the first node of the running scene (the screen the player is on).
+    std::string screenName() {
+        cocos2d::Scene* scene = Director::getInstance()->getRunningScene();
+        if (scene == nullptr || scene->getChildrenCount() == 0) {
+            return "";
+        }
+        const cocos2d::Node& screen = *scene->getChildren().at(0);
+        return typeid(screen).name();
+    }
+
+    fs::path root;
+    fs::path folder;
+    std::unique_ptr<AppDelegate> app;
+};
+
+TEST_F(UnreadableStoreNoticeTest, ThePlayerIsToldAtOnceAndTheStoreIsLeftAsItWas) {
+    const auto before = folderFiles(folder);
+    ASSERT_EQ(before.size(), 4u);
+    const std::string dataFolder = folder.string() + "/";
+    savefiles::setFileOperationFault([dataFolder](const char* operation, const std::string& path) {
+        const bool dataFile = path == dataFolder + "UserData.bin" || path == dataFolder + "UserDataSecondary.bin";
+        return std::string(operation) == "read" && dataFile ? EIO : 0;
+    });
+
+    Director::destroyInstance();
+    app = std::make_unique<AppDelegate>();
+    ASSERT_TRUE(driver().launch(*app));
+    driver().stepFrames(2);
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    const std::string text = windowText();
+    EXPECT_NE(text.find("Your saved games cannot be read now."), std::string::npos) << text;
+    EXPECT_NE(text.find("The disk reported an error"), std::string::npos) << text;
+    EXPECT_NE(text.find("They are in " + dataFolder), std::string::npos) << text;
+    EXPECT_NE(text.find("You can play on"), std::string::npos) << text;
+    ASSERT_NE(windowPart("Quit"), nullptr);
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-unreadable.png"));
+
+    // The game goes on under the notice to the first screen that waits for the player (a new player
+    // is asked for a name, as the store was not read); the notice stays over it, and a tap under it
+    // reaches nothing.
+    const std::string splash = screenName();
+    for (int i = 0; i < 1200 && screenName() == splash; ++i) {
+        driver().stepFrames(1);
+    }
+    driver().stepFrames(120);
+    EXPECT_NE(screenName(), splash);
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_EQ(windowText(), text);
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-unreadable-over-first-screen.png"));
+
+    // Playing on: the save points of the run are refused and not told again.
+    tapButton("Stay");
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+    std::vector<std::string>& log = driver().captureLog();
+    driver().minimize();
+    driver().stepFrames(1);
+    driver().restore();
+    driver().stepFrames(3);
+    EXPECT_FALSE(topLayer()->isConfirmationOpen());
+    bool refused = false;
+    for (const std::string& line : log) {
+        refused = refused || line.find("UserDataIO: ") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    driver().stopCapturingLog();
+
+    // Closing from the game's menu says once more that nothing of this run is saved; the player may
+    // close anyway.
+    driver().key(Key::KEY_ESCAPE, true);
+    driver().key(Key::KEY_ESCAPE, false);
+    driver().stepFrames(1);
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    tapButton("Yes");
+    ASSERT_TRUE(topLayer()->isConfirmationOpen());
+    EXPECT_FALSE(Director::getInstance()->isEndRequested());
+    EXPECT_NE(windowText().find("could not be read when the game started"), std::string::npos) << windowText();
+    driver().saveScreenshot(testing::Driver::outputPath("save-notice-unreadable-exit.png"));
+    tapButton("Quit");
+    EXPECT_TRUE(Director::getInstance()->isEndRequested() || Director::getInstance()->hasEnded());
+
+    // Every file as it was, nothing set aside; the next launch that can read them loads the player.
+    EXPECT_EQ(folderFiles(folder), before);
+    savefiles::setFileOperationFault({});
+    UserData::getInstance() = UserData{};
+    UserDataIO::loadUserData(dataFolder);
+    ASSERT_EQ(UserData::getInstance().profiles.count(u"Mara"), 1u);
+    EXPECT_EQ(UserData::getInstance().profiles.at(u"Mara").money, 5);
+}
+
+}  // namespace
