@@ -12,6 +12,7 @@
 #include "audio/AudioBackend.h"
 #include "audio/MainThreadQueue.h"
 #include "audio/mixer/MixerBackend.h"
+#include "audio/mixer/PulseQueue.h"
 #include "audio/null/NullBackend.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -227,6 +228,10 @@ Engine& engine() {
     static Engine instance;
     return instance;
 }
+
+// Made while the program starts, before main and before any thread: the one moment the environment
+// grows the variable through which PulseAudio is told how deep to queue each stream (PulseQueue).
+[[maybe_unused]] const bool g_queueReserved = (audio::PulseQueue::reserve(), true);
 
 }  // namespace
 

@@ -20,8 +20,9 @@ public:
     static constexpr float TIME_UNKNOWN = -1.0f;
 
     // Only records the wish for sound; safe before main. The device opens on the first call that
-    // needs it (play2d, preload). With PulseAudio that open sets PULSE_LATENCY_MSEC for a moment, so
-    // a program makes its first sound before it starts threads of its own that read the environment.
+    // needs it (play2d, preload). With PulseAudio, opening the outputs gives the variable
+    // PULSE_LATENCY_MSEC a value for a moment, on the main thread, so a thread of the program's own
+    // must not read the environment while its first sound starts.
     static bool lazyInit();
 
     // Stops every sound without finish callbacks, frees the cache and closes the device. The

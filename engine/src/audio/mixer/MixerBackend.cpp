@@ -39,9 +39,11 @@ int mixVolume(float volume) {
 
 }  // namespace
 
+MixerBackend::MixerBackend(VoiceListener& listener) : _listener(listener), _device(effectFinished) {}
+
 std::unique_ptr<MixerBackend> MixerBackend::open(VoiceListener& listener, std::string& error) {
     std::unique_ptr<MixerBackend> backend(new MixerBackend(listener));
-    if (!backend->_device.open(effectFinished, error)) {
+    if (!backend->_device.open(error)) {
         return nullptr;
     }
     g_streamToken.store(0);

@@ -70,7 +70,7 @@ private:
         Clock::duration pausedFor{};
     };
 
-    explicit MixerBackend(VoiceListener& listener) : _listener(listener), _cache(_device) {}
+    explicit MixerBackend(VoiceListener& listener);
 
     void onPlaybackFinished(std::uint64_t token);
     // Starts the voice's sound from `position` seconds: on the stream when it is a stream and the

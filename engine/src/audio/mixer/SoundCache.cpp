@@ -3,14 +3,16 @@
 #include <utility>
 
 #include "audio/MainThreadQueue.h"
+#include "audio/mixer/MixerDevice.h"
 #include "engine/base/Log.h"
 
 namespace cocos2d::audio {
 namespace {
 
-std::shared_ptr<MixerSound> loadLogged(const std::string& path, double bytesPerSecond) {
+std::shared_ptr<MixerSound> loadLogged(const std::string& path) {
     std::string error;
-    auto sound = MixerSound::load(path, bytesPerSecond, error);
+    // Chunks are decoded into the outputs' format, whichever device plays them.
+    auto sound = MixerSound::load(path, MixerDevice::kBytesPerSecond, error);
     if (!sound) {
         logAt(LogLevel::Warning, "AudioEngine: [%s] cannot be played: %s", path.c_str(), error.c_str());
     }
@@ -29,7 +31,7 @@ std::shared_ptr<MixerSound> SoundCache::get(const std::string& path) {
         return found->second.get();
     }
     std::promise<std::shared_ptr<MixerSound>> ready;
-    ready.set_value(loadLogged(path, _device.bytesPerSecond()));
+    ready.set_value(loadLogged(path));
     Pending pending = ready.get_future().share();
     _entries.emplace(path, pending);
     return pending.get();
@@ -60,9 +62,7 @@ SoundCache::Pending SoundCache::startLoad(const std::string& path) {
     if (!_worker) {
         _worker = std::make_unique<DecodeWorker>();
     }
-    _worker->post([promise, path, bytesPerSecond = _device.bytesPerSecond()] {
-        promise->set_value(loadLogged(path, bytesPerSecond));
-    });
+    _worker->post([promise, path] { promise->set_value(loadLogged(path)); });
     return pending;
 }
 

@@ -16,8 +16,7 @@ namespace cocos2d::audio {
 // once) and those still loading on the worker. Main thread.
 class SoundCache {
 public:
-    // Chunks are measured in the device's format, so the device must be open before a load.
-    explicit SoundCache(const MixerDevice& device) : _device(device) {}
+    SoundCache() = default;
     SoundCache(const SoundCache&) = delete;
     SoundCache& operator=(const SoundCache&) = delete;
     // Drops loads not yet started before the sounds are freed.
@@ -37,7 +36,6 @@ private:
 
     Pending startLoad(const std::string& path);
 
-    const MixerDevice& _device;
     std::unordered_map<std::string, Pending> _entries;
     // Declared last so that it stops, dropping jobs, before the entries go.
     std::unique_ptr<DecodeWorker> _worker;
