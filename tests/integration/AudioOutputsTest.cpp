@@ -2,18 +2,27 @@
 // second one) the effects are mixed into SDL2_mixer's music stream; with two (SDL's PulseAudio driver,
 // here on a PulseAudio server of the test's own with a null sink, recorded at the sink's monitor) they
 // play on a device of their own beside the music's. Either way the game hears the same: its volumes,
-// pauses and ends. On the server, the music's stream is held deep and the effects' shallow, and both
-// are named after the game.
+// pauses and ends. On the server, the music's stream is held deep and the effects' shallow, both are
+// named after the game, and when the server stops and starts again the sound comes back where it was.
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../unit/engine/audio/AudioTestSupport.h"
@@ -42,7 +51,8 @@ constexpr double kMusicAtTheGamesVolume = kLevel * 51.0 / 128.0;
 enum class Outputs { OneDevice, TwoDevices };
 
 // A PulseAudio server of the test's own, the engine's libpulse pointed at it, and a recorder at its
-// sink. The engine's own queues are measured: a PULSE_LATENCY_MSEC of the caller's is dropped.
+// sink. The engine's own queues are measured: a PULSE_LATENCY_MSEC of the caller's is dropped. The
+// server can be stopped and started again on the same socket, as a desktop's sound server restarts.
 class OwnSoundServer {
 public:
     bool start(std::string& error) {
@@ -58,7 +68,13 @@ public:
         return startServer(error);
     }
 
-    // The server starts, with a recorder at its sink.
+    // The server ends, and with it every stream the engine had on it.
+    void stopServer() {
+        _recorder.reset();
+        _server->stop();
+    }
+
+    // The server starts (again), with a fresh recorder at its sink; its log starts afresh too.
     bool startServer(std::string& error) {
         if (!_server->start(error)) {
             return false;
@@ -69,6 +85,8 @@ public:
 
     PrivatePulseServer& server() { return *_server; }
     SinkRecorder& recorder() { return *_recorder; }
+    // The server's socket, which the engine's libpulse connects to.
+    std::string socket() const { return (_folder / "server" / "native").string(); }
 
     // The loudest sample at the sink over `seconds` of what reaches it from the first time anything as
     // loud as `atLeast` does, after the frame `from`. The director's frames run meanwhile.
@@ -261,7 +279,7 @@ std::vector<StreamQueue> streamQueues(const std::string& log, size_t from) {
     return queues;
 }
 
-// The tests that play through a PulseAudio server of their own.
+// The tests that play through a PulseAudio server of their own, which they may stop and start again.
 class AudioServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -322,6 +340,173 @@ TEST_F(AudioServerTest, TheStreamsAreNamedAfterTheGameAndWhatTheyPlay) {
     EXPECT_EQ(_own.streamNames(), (std::vector<std::string>{"Paint Restorer: Paint Restorer effects",
                                                             "Paint Restorer: Paint Restorer music"}));
     cocos2d::Application::setAppName("");
+}
+
+// A socket where the sound server's was, which takes connections and never answers them, as a server
+// that hangs does.
+class SilentServer {
+public:
+    explicit SilentServer(std::string path) : _path(std::move(path)) {
+        ::unlink(_path.c_str());
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", _path.c_str());
+        _listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (_listener < 0 ||
+            ::bind(_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(_listener, 8) != 0) {
+            ADD_FAILURE() << "cannot listen on " << _path << ": " << std::strerror(errno);
+            return;
+        }
+        _thread = std::thread([this] { takeConnections(); });
+    }
+
+    ~SilentServer() { close(); }
+
+    // Drops every connection: a client waiting for an answer learns that the server went away.
+    void close() {
+        _stopping = true;
+        if (_thread.joinable()) {
+            _thread.join();
+        }
+        for (int fd : _connections) {
+            ::close(fd);
+        }
+        _connections.clear();
+        if (_listener >= 0) {
+            ::close(_listener);
+            _listener = -1;
+            ::unlink(_path.c_str());
+        }
+    }
+
+    int taken() const { return _taken.load(); }
+
+private:
+    void takeConnections() {
+        while (!_stopping) {
+            pollfd wait{_listener, POLLIN, 0};
+            if (::poll(&wait, 1, 10) > 0) {
+                const int fd = ::accept4(_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0) {
+                    _connections.push_back(fd);
+                    ++_taken;
+                }
+            }
+        }
+    }
+
+    std::string _path;
+    int _listener = -1;
+    std::thread _thread;
+    std::atomic<bool> _stopping{false};
+    std::atomic<int> _taken{0};
+    std::vector<int> _connections;
+};
+
+TEST_F(AudioServerTest, SoundComesBackWhereItWasAfterTheServerRestarts) {
+    cocos2d::Application::setAppName("Paint Restorer");
+    // An MP3, as the game's music is: SDL2_mixer places a WAV stream only to the whole second.
+    const std::string track = writeMp3(_dir.file("track.mp3"), 12.0, kRate);
+    const std::string blip = writeWav(_dir.file("blip.wav"), 0.3, kRate, kChannels, kLevel);
+    const std::string effect = writeWav(_dir.file("effect.wav"), 0.5, kRate, kChannels, kLevel);
+    LogCapture log;
+    const int music = AudioEngine::play2d(track, true, 0.4f);
+    ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_NEAR(_own.heardAtTheSink(0, 0.1, 0.3, "the music"), kMusicAtTheGamesVolume, 0.02);
+    const float before = AudioEngine::getCurrentTime(music);
+
+    _own.stopServer();
+    // Meanwhile the game plays on, silently: effects start and end, the music goes on.
+    bool ended = false;
+    const int during = AudioEngine::play2d(blip, false, 1.0f);
+    ASSERT_NE(during, AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::setFinishCallback(during, [&](int, const std::string&) { ended = true; });
+    ASSERT_TRUE(pumpUntil("an effect played without a server to end", [&] { return ended; }));
+    EXPECT_EQ(AudioEngine::getState(music), AudioState::PLAYING);
+    const float outage = AudioEngine::getCurrentTime(music);
+    EXPECT_GT(outage, before);
+
+    std::string error;
+    ASSERT_TRUE(_own.startServer(error)) << error;
+    EXPECT_NEAR(_own.heardAtTheSink(0, 0.1, 0.3, "the music after the restart"), kMusicAtTheGamesVolume,
+                0.02);
+    EXPECT_EQ(AudioEngine::getState(music), AudioState::PLAYING);
+    EXPECT_GT(AudioEngine::getCurrentTime(music), outage) << "the music goes on from where it was";
+    EXPECT_EQ(log.countContaining("sound device was lost"), 1);
+    EXPECT_EQ(log.countContaining("sound device is back"), 1);
+
+    AudioEngine::setVolume(music, 0.0f);
+    ASSERT_TRUE(_own.silentAtTheSink("the music at volume 0"));
+    const size_t from = _own.recorder().frames();
+    ASSERT_NE(AudioEngine::play2d(effect, false, 1.0f), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_NEAR(_own.heardAtTheSink(from, 0.3, 0.2, "an effect after the restart"), kLevel, 0.005);
+
+    // The streams come back as they were first opened.
+    std::vector<StreamQueue> queues = streamQueues(_own.server().log(), 0);
+    ASSERT_EQ(queues.size(), 2u) << _own.server().log();
+    EXPECT_NEAR(queues[0].held, 300.0, 3.0);
+    EXPECT_NEAR(queues[1].held, 60.0, 3.0);
+    EXPECT_TRUE(environmentHolds(nullptr));
+    EXPECT_EQ(_own.streamNames(), (std::vector<std::string>{"Paint Restorer: Paint Restorer effects",
+                                                            "Paint Restorer: Paint Restorer music"}));
+    cocos2d::Application::setAppName("");
+}
+
+TEST_F(AudioServerTest, AServerThatNeverAnswersDoesNotHoldUpTheGame) {
+    const std::string track = writeWav(_dir.file("track.wav"), 12.0, kRate, kChannels, kLevel);
+    const std::string late = writeWav(_dir.file("late.wav"), 1.0, kRate, kChannels, kLevel);
+    const std::string cached = writeWav(_dir.file("cached.wav"), 0.2, kRate, kChannels, kLevel);
+    const std::string fresh = writeWav(_dir.file("fresh.wav"), 0.2, kRate, kChannels, kLevel);
+    const int music = AudioEngine::play2d(track, true, 0.4f);
+    ASSERT_NE(music, AudioEngine::INVALID_AUDIO_ID);
+    bool cachedLoaded = false;
+    AudioEngine::preload(cached, [&](bool ok) { cachedLoaded = ok; });
+    ASSERT_TRUE(pumpUntil("a preload", [&] { return cachedLoaded; }));
+    _own.heardAtTheSink(0, 0.1, 0.1, "the music");
+
+    _own.stopServer();
+    SilentServer hung(_own.socket());
+    ASSERT_TRUE(pumpUntil("the engine to try the server again", [&] { return hung.taken() > 0; }));
+    // The engine waits for an answer that never comes; the game's frames and sound calls go on
+    // meanwhile, among them a sound never loaded before, a preload and an uncache.
+    int lateId = AudioEngine::INVALID_AUDIO_ID;
+    int freshLoaded = 0;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        AudioEngine::setVolume(music, i % 2 == 0 ? 0.4f : 0.3f);
+        if (i == 30) {
+            lateId = AudioEngine::play2d(late, true, 1.0f);
+        }
+        if (i == 40) {
+            AudioEngine::uncache(cached);
+            AudioEngine::preload(fresh, [&](bool ok) { freshLoaded = ok ? 1 : -1; });
+        }
+        if (i == 60) {
+            AudioEngine::pause(music);
+        }
+    }
+    ASSERT_NE(lateId, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::getState(music), AudioState::PAUSED);
+    EXPECT_EQ(AudioEngine::getState(lateId), AudioState::PLAYING);
+    EXPECT_EQ(hung.taken(), 1) << "one attempt at a time, and it is still waiting";
+
+    // The hung server goes away and a working one takes its place: the new sound is heard, the paused
+    // music is not until it is resumed.
+    hung.close();
+    std::string error;
+    ASSERT_TRUE(_own.startServer(error)) << error;
+    EXPECT_NEAR(_own.heardAtTheSink(0, 0.3, 0.2, "the sound first played while the server hung"), kLevel,
+                0.005);
+    EXPECT_NEAR(AudioEngine::getDuration(lateId), 1.0f, 0.01f);
+    ASSERT_TRUE(pumpUntil("the preload asked for while the server hung", [&] { return freshLoaded != 0; }));
+    EXPECT_EQ(freshLoaded, 1);
+    AudioEngine::stop(lateId);
+    EXPECT_TRUE(_own.silentAtTheSink("the paused music"));
+    AudioEngine::setVolume(music, 0.4f);
+    AudioEngine::resume(music);
+    const size_t from = _own.recorder().frames();
+    EXPECT_NEAR(_own.heardAtTheSink(from, 0.1, 0.3, "the resumed music"), kMusicAtTheGamesVolume, 0.005);
 }
 
 }  // namespace

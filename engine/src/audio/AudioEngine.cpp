@@ -236,9 +236,9 @@ Engine& engine() {
 }  // namespace
 
 bool AudioEngine::lazyInit() {
-    // Called before main by the game's static audio service. The device waits for the first real
-    // use; the engine's state is made now, inside that service's construction, so that it is torn
-    // down after the service at exit and the service may still call in from its destructor.
+    // Called by the game's audio service as it is made. The device waits for the first real use; the
+    // engine's state is made now, inside that service's construction, so that it is torn down after
+    // the service at exit and the service may still call in from its destructor.
     engine();
     return true;
 }
@@ -314,8 +314,17 @@ bool AudioEngine::isLoop(int audioId) {
 }
 
 float AudioEngine::getDuration(int audioId) {
-    const Instance* instance = engine().find(audioId);
-    return instance ? instance->duration : TIME_UNKNOWN;
+    Engine& e = engine();
+    Instance* instance = e.find(audioId);
+    if (!instance) {
+        return TIME_UNKNOWN;
+    }
+    // A sound started while the device was being opened again is loaded once it is open.
+    if (instance->duration == TIME_UNKNOWN) {
+        const float duration = e.backend()->voiceDuration(audioId);
+        instance->duration = duration < 0.0f ? TIME_UNKNOWN : duration;
+    }
+    return instance->duration;
 }
 
 float AudioEngine::getCurrentTime(int audioId) {

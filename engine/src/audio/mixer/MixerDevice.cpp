@@ -18,6 +18,8 @@ constexpr int kMusicChunkFrames = 1024;
 constexpr int kEffectsChunkFrames = 512;
 // How long an open waits for its device's first buffer before it goes on regardless.
 constexpr Uint32 kFirstBufferWaitMs = 1000;
+// Device ids SDL hands out for devices opened with SDL_OpenAudioDevice start at 2.
+constexpr SDL_AudioDeviceID kLastDeviceId = 64;
 
 void SDLCALL afterMusicMix(void* device, Uint8* stream, int length) {
     static_cast<MixerDevice*>(device)->musicMixed(stream, length);
@@ -151,6 +153,13 @@ bool MixerDevice::openMusic(std::string& error) {
         return false;
     }
     _musicOpen = true;
+    // SDL2_mixer keeps its device's id to itself; it is the one device open now.
+    _musicDevice = 0;
+    for (SDL_AudioDeviceID id = 1; id <= kLastDeviceId && _musicDevice == 0; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) {
+            _musicDevice = id;
+        }
+    }
     // The music stream only: SDL2_mixer's own channels are not used.
     Mix_AllocateChannels(0);
     Mix_SetPostMix(afterMusicMix, this);
@@ -191,12 +200,20 @@ void MixerDevice::closeOutputs() {
         Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         _musicOpen = false;
+        _musicDevice = 0;
     }
     if (_driverStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _driverStarted = false;
         _driver.clear();
     }
+}
+
+bool MixerDevice::deviceLost() const {
+    auto stopped = [](std::uint32_t device) {
+        return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    };
+    return stopped(_musicDevice) || stopped(_effectsDevice);
 }
 
 void MixerDevice::musicMixed(std::uint8_t* stream, int length) {

@@ -18,13 +18,14 @@ namespace cocos2d::audio {
 // device (SDL's dummy and disk drivers never do), the effects are mixed into SDL2_mixer's stream
 // instead, which is then kept shallow.
 //
-// The outputs open on the default driver, else on SDL's dummy driver, which runs the same mixers in
-// real time without a sound card. They open step by step (the driver, the music's device, the effects'
-// own device or the music's shared with them), and before each step the stage is set with an
-// OutputSetup. Closing them keeps the effects mixer and the decoded sounds. One at a time per process.
+// The outputs first open on the default driver, else on SDL's dummy driver, which runs the same mixers
+// in real time without a sound card. They can be closed and opened again (on the same driver, or on
+// the dummy driver meanwhile) while the effects mixer and the decoded sounds stay: an effect goes on
+// from where it was when a device mixes it again. One at a time per process.
 //
-// Threads: one thread at a time opens and closes the outputs, and no other thread makes an SDL audio or
-// SDL2_mixer call meanwhile. effects() and takeOutputPeak() are safe on any thread at any time.
+// Threads: open() and the methods after it run on one thread at a time, not necessarily the main
+// thread (MixerBackend opens the outputs again on a worker), and never while another thread makes an
+// SDL audio or SDL2_mixer call. effects() and takeOutputPeak() are safe on any thread at any time.
 class MixerDevice {
 public:
     static constexpr int kFrequency = 44100;
@@ -44,9 +45,10 @@ public:
     // False, with the reasons in `error`, when neither the default device nor the dummy driver opens.
     bool open(std::string& error);
 
-    // The steps of opening the outputs, in this order: the driver, then the music's device, then either
-    // the effects' own device or the music's shared with them. Before each, the stage is set with an
-    // OutputSetup for `driver`. A step that fails leaves the outputs closed.
+    // The steps of opening the outputs again, in this order: the driver, then the music's device, then
+    // either the effects' own device or the music's shared with them. Before each, the main thread sets
+    // the stage with an OutputSetup for `driver` (see the class comment). A step that fails leaves the
+    // outputs closed.
     bool startDriver(const char* driver, std::string& error);
     bool openMusic(std::string& error);
     bool openEffects(std::string& error);
@@ -58,6 +60,8 @@ public:
     // The name of the SDL audio driver in use ("dummy" without a sound card).
     const std::string& driverName() const { return _driver; }
     Layout layout() const { return _effectsDevice != 0 ? Layout::OwnDevices : Layout::Shared; }
+    // Whether SDL has given up an open device: its sound server went away, or the device was unplugged.
+    bool deviceLost() const;
 
     EffectsMixer& effects() { return *_effects; }
     // Highest absolute sample (0..1) either output has sent since the previous call.
@@ -78,6 +82,7 @@ private:
     bool _driverStarted = false;
     std::string _driver;
     bool _musicOpen = false;
+    std::uint32_t _musicDevice = 0;
     std::uint32_t _effectsDevice = 0;
     // Buffers each device has asked for, so an open can wait for its device's audio thread to run.
     std::atomic<std::uint64_t> _musicBuffers{0};

@@ -11,9 +11,10 @@ namespace cocos2d::audio {
 // shows for the application and each of its streams, and how much the server holds ahead of each
 // stream (PulseQueue). All are SDL hints or environment variables, read on the thread that opens a
 // device, so the main thread sets them only before an open and between its steps, while nothing of
-// the sound runs that reads them: the decode worker starts with the first preload, once the outputs
-// are open, and each step waits until the audio thread of the device it opened is past its start. It
-// takes back all it set when it ends.
+// the sound runs that reads them: no decode runs (the decode worker starts with the first preload,
+// once the outputs are open; when they open again it is held, see MixerBackend), no other step runs,
+// and each step waits until the audio thread of the device it opened is past its start. It takes back
+// all it set when it ends.
 class OutputSetup {
 public:
     enum class Stream { Music, Effects, MusicAndEffects };

@@ -18,7 +18,7 @@ namespace cocos2d::audio {
 // the engine's), holding 0, which libpulse ignores; from then on only its value changes, which never
 // moves or frees the environment's memory under a reader. Only the main thread changes it, and only
 // where the opening of the outputs leaves nothing of the sound running that reads the environment
-// (OutputSetup).
+// (OutputSetup, MixerBackend).
 class PulseQueue {
 public:
     // The variable's value for which the server holds `milliseconds` in the stream's own buffer.

@@ -1,5 +1,6 @@
 #include "audio/mixer/SoundCache.h"
 
+#include <chrono>
 #include <utility>
 
 #include "audio/MainThreadQueue.h"
@@ -21,7 +22,10 @@ std::shared_ptr<MixerSound> loadLogged(const std::string& path) {
 
 }  // namespace
 
+SoundCache::SoundCache() : _worker(std::make_unique<AudioWorker>()) {}
+
 SoundCache::~SoundCache() {
+    _worker->release();
     _worker.reset();
 }
 
@@ -37,6 +41,21 @@ std::shared_ptr<MixerSound> SoundCache::get(const std::string& path) {
     return pending.get();
 }
 
+std::shared_ptr<MixerSound> SoundCache::peek(const std::string& path, State& state) const {
+    auto found = _entries.find(path);
+    if (found == _entries.end()) {
+        state = State::Unknown;
+        return nullptr;
+    }
+    if (found->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        state = State::Loading;
+        return nullptr;
+    }
+    std::shared_ptr<MixerSound> sound = found->second.get();
+    state = sound ? State::Ready : State::Failed;
+    return sound;
+}
+
 void SoundCache::preload(const std::string& path, std::function<void(bool)> done) {
     Pending pending;
     auto found = _entries.find(path);
@@ -45,9 +64,6 @@ void SoundCache::preload(const std::string& path, std::function<void(bool)> done
     } else {
         pending = startLoad(path);
         _entries.emplace(path, pending);
-    }
-    if (!_worker) {
-        _worker = std::make_unique<DecodeWorker>();
     }
     // Queued behind the load itself, so it only waits when the load is the job just before it.
     _worker->post([pending, done = std::move(done)]() mutable {
@@ -59,27 +75,47 @@ void SoundCache::preload(const std::string& path, std::function<void(bool)> done
 SoundCache::Pending SoundCache::startLoad(const std::string& path) {
     auto promise = std::make_shared<std::promise<std::shared_ptr<MixerSound>>>();
     Pending pending = promise->get_future().share();
-    if (!_worker) {
-        _worker = std::make_unique<DecodeWorker>();
-    }
     _worker->post([promise, path] { promise->set_value(loadLogged(path)); });
     return pending;
 }
 
+void SoundCache::forget(std::unordered_map<std::string, Pending>::iterator entry) {
+    if (_held) {
+        _forgotten.push_back(std::move(entry->second));
+    } else {
+        entry->second.wait();
+    }
+    _entries.erase(entry);
+}
+
 void SoundCache::remove(const std::string& path) {
     auto found = _entries.find(path);
-    if (found == _entries.end()) {
-        return;
+    if (found != _entries.end()) {
+        forget(found);
     }
-    found->second.wait();
-    _entries.erase(found);
 }
 
 void SoundCache::clear() {
-    for (auto& entry : _entries) {
-        entry.second.wait();
+    while (!_entries.empty()) {
+        forget(_entries.begin());
     }
-    _entries.clear();
+}
+
+void SoundCache::hold() {
+    _held = true;
+    _worker->hold();
+}
+
+void SoundCache::awaitIdle() {
+    _worker->awaitIdle();
+}
+
+void SoundCache::release() {
+    _held = false;
+    // A load still pending finishes later on the worker, which frees its sound there if nothing else
+    // wants it by then.
+    _forgotten.clear();
+    _worker->release();
 }
 
 }  // namespace cocos2d::audio
