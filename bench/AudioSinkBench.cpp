@@ -6,7 +6,7 @@
 // volumes (music 0.4, effects 1.0).
 //
 // The engine plays the music and the effects on two streams of the server: the music's held deep,
-// the effects' shallow (engine/src/audio/mixer/MixerDevice.cpp). So the two are measured apart. Each
+// the effects' shallow (engine/src/audio/mixer/OutputSetup.cpp). So the two are measured apart. Each
 // run prints:
 //   - gaps: runs of digital silence of 2 ms or more inside the music (what an underrun of the music's
 //     stream leaves at the sink; the effects' stream, silent between effects, fills none), per
@@ -16,8 +16,8 @@
 //     maximum);
 //   - broken effects: markers with a gap of 2 ms or more inside them, which is what an underrun of
 //     the effects' stream leaves while an effect plays;
-//   - the latencies the server reports for each of the game's streams (the buffer it holds, and the
-//     sink's), how the scheduler treats SDL's audio threads, and the load average at the end.
+//   - the latencies the server reports for each of the game's streams by name (the buffer it holds,
+//     and the sink's), how the scheduler treats SDL's audio threads, and the load average at the end.
 //
 //   AudioSinkBench [--seconds S (60)] [--runs R (3)] [--busy N (2 per core)] [--track NAME (Music/theme_5)]
 //
@@ -132,21 +132,30 @@ int runBusy(int threads) {
     return 0;
 }
 
-// What the server reports for each of the game's streams, from pactl: "<buffer>+<sink> ms", the
-// buffer it holds ahead of the stream and the sink's own latency.
+// What the server reports for each of the game's streams, from pactl: "<name> <buffer>+<sink> ms", the
+// name the engine gave the stream, the buffer the server holds ahead of it and the sink's own latency.
 std::string streamLatencies(const testing::PrivatePulseServer& server) {
     const std::string text = server.pactl("list sink-inputs");
+    const std::string mark = "Sink Input #";
     std::string out;
-    const std::string buffer = "Buffer Latency: ";
-    const std::string sink = "Sink Latency: ";
-    for (size_t at = text.find(buffer); at != std::string::npos; at = text.find(buffer, at + 1)) {
-        const size_t sinkAt = text.find(sink, at);
-        const double bufferUsec = std::atof(text.c_str() + at + buffer.size());
-        const double sinkUsec =
-            sinkAt == std::string::npos ? 0.0 : std::atof(text.c_str() + sinkAt + sink.size());
-        char part[64];
-        std::snprintf(part, sizeof part, "%s%.1f+%.1f ms", out.empty() ? "" : ", ", bufferUsec / 1000.0,
-                      sinkUsec / 1000.0);
+    for (size_t at = text.find(mark); at != std::string::npos;) {
+        const size_t next = text.find(mark, at + 1);
+        const std::string block = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        at = next;
+        auto number = [&block](const std::string& label) {
+            const size_t found = block.find(label);
+            return found == std::string::npos ? 0.0 : std::atof(block.c_str() + found + label.size());
+        };
+        std::string name = "?";
+        const std::string nameLabel = "media.name = \"";
+        const size_t nameAt = block.find(nameLabel);
+        if (nameAt != std::string::npos) {
+            const size_t from = nameAt + nameLabel.size();
+            name = block.substr(from, block.find('"', from) - from);
+        }
+        char part[160];
+        std::snprintf(part, sizeof part, "%s%s %.1f+%.1f ms", out.empty() ? "" : ", ", name.c_str(),
+                      number("Buffer Latency: ") / 1000.0, number("Sink Latency: ") / 1000.0);
         out += part;
     }
     return out.empty() ? "no stream" : out;

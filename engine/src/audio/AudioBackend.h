@@ -39,6 +39,8 @@ public:
     virtual void setVoiceLoop(int audioId, bool loop) = 0;
     // Seconds into the sound, or a negative value when unknown.
     virtual float voicePosition(int audioId) = 0;
+    // The sound's length in seconds, or a negative value when it is not known (yet).
+    virtual float voiceDuration(int audioId) = 0;
 
     // Voices of a silent backend never end, so the engine bounds how many it keeps.
     virtual bool isSilent() const = 0;

@@ -12,6 +12,7 @@
 #include "audio/AudioBackend.h"
 #include "audio/MainThreadQueue.h"
 #include "audio/mixer/MixerBackend.h"
+#include "audio/mixer/PulseQueue.h"
 #include "audio/null/NullBackend.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -228,12 +229,16 @@ Engine& engine() {
     return instance;
 }
 
+// Made while the program starts, before main and before any thread: the one moment the environment
+// grows the variable through which PulseAudio is told how deep to queue each stream (PulseQueue).
+[[maybe_unused]] const bool g_queueReserved = (audio::PulseQueue::reserve(), true);
+
 }  // namespace
 
 bool AudioEngine::lazyInit() {
-    // Called before main by the game's static audio service. The device waits for the first real
-    // use; the engine's state is made now, inside that service's construction, so that it is torn
-    // down after the service at exit and the service may still call in from its destructor.
+    // Called by the game's audio service as it is made. The device waits for the first real use; the
+    // engine's state is made now, inside that service's construction, so that it is torn down after
+    // the service at exit and the service may still call in from its destructor.
     engine();
     return true;
 }
@@ -309,8 +314,17 @@ bool AudioEngine::isLoop(int audioId) {
 }
 
 float AudioEngine::getDuration(int audioId) {
-    const Instance* instance = engine().find(audioId);
-    return instance ? instance->duration : TIME_UNKNOWN;
+    Engine& e = engine();
+    Instance* instance = e.find(audioId);
+    if (!instance) {
+        return TIME_UNKNOWN;
+    }
+    // A sound started while the device was being opened again is loaded once it is open.
+    if (instance->duration == TIME_UNKNOWN) {
+        const float duration = e.backend()->voiceDuration(audioId);
+        instance->duration = duration < 0.0f ? TIME_UNKNOWN : duration;
+    }
+    return instance->duration;
 }
 
 float AudioEngine::getCurrentTime(int audioId) {

@@ -12,6 +12,11 @@ enum class AudioState { ERROR = -1, INITIALIZING = 0, PLAYING = 1, PAUSED = 2 };
 // FileUtils' search paths. An id names one playback of a file: ids count up from 1 and are never
 // handed out twice, so a stale id held by a caller never reaches a newer sound. A call with an
 // unknown, finished or invalid id does nothing.
+//
+// A device that goes away (its sound server stopped) is opened again once it can be; meanwhile sounds
+// play on silently, in time, and then go on from where they are. No call waits for the device to come
+// back, except end(), which lets a try at it that is under way finish (at most libpulse's 30 s timeout
+// for a server that does not answer).
 class AudioEngine {
 public:
     using AudioState = experimental::AudioState;
@@ -20,8 +25,9 @@ public:
     static constexpr float TIME_UNKNOWN = -1.0f;
 
     // Only records the wish for sound; safe before main. The device opens on the first call that
-    // needs it (play2d, preload). With PulseAudio that open sets PULSE_LATENCY_MSEC for a moment, so
-    // a program makes its first sound before it starts threads of its own that read the environment.
+    // needs it (play2d, preload). With PulseAudio, each opening of the outputs gives the variable
+    // PULSE_LATENCY_MSEC a value for a moment, on the main thread, so a thread of the program's own
+    // must not read the environment while its first sound starts or a lost device comes back.
     static bool lazyInit();
 
     // Stops every sound without finish callbacks, frees the cache and closes the device. The

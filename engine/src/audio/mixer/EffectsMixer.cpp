@@ -18,7 +18,7 @@ EffectsMixer::EffectsMixer(int outputChannels, int frequency, FinishedHandler fi
       _finished(std::move(finished)) {}
 
 void EffectsMixer::play(int channel, const std::int16_t* samples, std::size_t frames, float volume, bool loop,
-                        std::uint64_t token) {
+                        std::uint64_t token, bool paused) {
     if (!valid(channel)) {
         return;
     }
@@ -29,7 +29,7 @@ void EffectsMixer::play(int channel, const std::int16_t* samples, std::size_t fr
     c.at = 0;
     c.volume = volume;
     c.loop = loop;
-    c.paused = false;
+    c.paused = paused;
     c.playing = true;
     c.token = token;
 }

@@ -29,10 +29,10 @@ public:
     EffectsMixer& operator=(const EffectsMixer&) = delete;
 
     // Main thread. Plays `frames` frames of `samples` on the channel from their start, in place of
-    // whatever it played. The samples must stay alive until the channel is halted or has reported its
-    // end.
+    // whatever it played (paused at the start when `paused`). The samples must stay alive until the
+    // channel is halted or has reported its end.
     void play(int channel, const std::int16_t* samples, std::size_t frames, float volume, bool loop,
-              std::uint64_t token);
+              std::uint64_t token, bool paused = false);
     // Silences the channel; it reports nothing.
     void halt(int channel);
     void haltAll();

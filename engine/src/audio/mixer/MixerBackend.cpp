@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <utility>
@@ -19,8 +20,14 @@ namespace {
 std::atomic<std::uint64_t> g_streamToken{0};
 // Never reset, so a token posted before an end() cannot match a voice of a later backend.
 std::atomic<std::uint64_t> g_nextToken{1};
-// The open backend; main thread only.
+// The open backend, and the number the next one gets; main thread only.
 MixerBackend* g_active = nullptr;
+std::uint64_t g_nextSerial = 1;
+
+// The waits before each try at a lost device after the first, which is made at once: a restarting
+// server is usually back within a second or two. From the last on, the device is tried that often for
+// as long as the game runs; a try that fails takes a millisecond of the device worker's time.
+constexpr double kRetrySeconds[] = {0.25, 0.5, 1.0, 2.0};
 
 void effectFinished(std::uint64_t token) {
     postToMainThread([token] { MixerBackend::playbackFinished(token); });
@@ -33,36 +40,66 @@ void SDLCALL streamFinished() {
     }
 }
 
+// On the thread that reports it: SDL's audio thread of a device whose sound server went away.
+int SDLCALL deviceRemoved(void*, SDL_Event* event) {
+    if (event->type == SDL_AUDIODEVICEREMOVED && event->adevice.iscapture == 0 && event->adevice.which != 0) {
+        postToMainThread([] { MixerBackend::outputRemoved(); });
+    }
+    return 1;
+}
+
 int mixVolume(float volume) {
     return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
 }  // namespace
 
+MixerBackend::MixerBackend(VoiceListener& listener)
+    : _listener(listener),
+      _serial(g_nextSerial++),
+      _device(effectFinished),
+      _deviceWorker(std::make_unique<AudioWorker>()) {}
+
 std::unique_ptr<MixerBackend> MixerBackend::open(VoiceListener& listener, std::string& error) {
     std::unique_ptr<MixerBackend> backend(new MixerBackend(listener));
-    if (!backend->_device.open(effectFinished, error)) {
+    if (!backend->_device.open(error)) {
         return nullptr;
     }
+    backend->_driver = backend->_device.driverName();
+    backend->_layout = backend->_device.layout();
     g_streamToken.store(0);
     g_active = backend.get();
     Mix_HookMusicFinished(streamFinished);
+    SDL_AddEventWatch(deviceRemoved, nullptr);
     return backend;
 }
 
 MixerBackend::~MixerBackend() {
+    // The step under way ends first, a wait for a retry is cut short; from then on no other thread makes
+    // an SDL audio call.
+    _deviceWorker.reset();
     if (g_active == this) {
         g_active = nullptr;
     }
+    SDL_DelEventWatch(deviceRemoved, nullptr);
+    Mix_HookMusicFinished(nullptr);
     if (_device.isOpen()) {
-        Mix_HookMusicFinished(nullptr);
         Mix_HaltMusic();
-        // From here no audio thread reads a sample of a sound the cache is about to free.
-        _device.effects().haltAll();
     }
+    // From here no audio thread reads a sample of a sound the cache is about to free.
+    _device.effects().haltAll();
     g_streamToken.store(0);
-    // The members go next: the cache drops loads not yet started, frees the sounds, then the device
-    // closes.
+    // The members go next: the sounds dropped meanwhile and the voices' sounds, the cache (it drops
+    // loads not yet started and frees the sounds), then the device closes.
+}
+
+template <typename Step>
+void MixerBackend::postStep(Step step) const {
+    postToMainThread([serial = _serial, step = std::move(step)]() mutable {
+        if (g_active && g_active->_serial == serial) {
+            step(*g_active);
+        }
+    });
 }
 
 void MixerBackend::playbackFinished(std::uint64_t token) {
@@ -71,8 +108,20 @@ void MixerBackend::playbackFinished(std::uint64_t token) {
     }
 }
 
+void MixerBackend::outputRemoved() {
+    if (g_active) {
+        g_active->outputLost();
+    }
+}
+
 bool MixerBackend::load(const std::string& path) {
-    return _cache.get(path) != nullptr;
+    if (_outputsOpen) {
+        return _cache.get(path) != nullptr;
+    }
+    // Loaded once the outputs are open; what is known to fail fails now.
+    SoundCache::State state;
+    _cache.peek(path, state);
+    return state != SoundCache::State::Failed;
 }
 
 void MixerBackend::loadAsync(const std::string& path, std::function<void(bool)> done) {
@@ -89,9 +138,18 @@ void MixerBackend::unloadAll() {
 
 bool MixerBackend::startVoice(int audioId, const std::string& path, bool loop, float volume,
                               float& duration) {
-    std::shared_ptr<MixerSound> sound = _cache.get(path);
-    if (!sound) {
-        return false;
+    std::shared_ptr<MixerSound> sound;
+    if (_outputsOpen) {
+        sound = _cache.get(path);
+        if (!sound) {
+            return false;
+        }
+    } else {
+        SoundCache::State state;
+        sound = _cache.peek(path, state);
+        if (state == SoundCache::State::Failed) {
+            return false;
+        }
     }
     Voice voice;
     voice.path = path;
@@ -99,20 +157,27 @@ bool MixerBackend::startVoice(int audioId, const std::string& path, bool loop, f
     voice.volume = volume;
     voice.loop = loop;
     if (!startPlayback(audioId, voice, loop, 0.0)) {
+        if (!_outputsOpen && voice.sound) {
+            _retired.push_back(std::move(voice.sound));
+        }
         return false;
     }
-    duration = voice.sound->duration();
+    duration = voice.sound ? voice.sound->duration() : -1.0f;
     _voices.emplace(audioId, std::move(voice));
     return true;
 }
 
-bool MixerBackend::startPlayback(int audioId, Voice& voice, bool loop, double position) {
+bool MixerBackend::startPlayback(int audioId, Voice& voice, bool loop, double position, bool paused) {
+    voice.playingLoop = loop;
+    voice.paused = paused;
+    voice.waiting = false;
+    if (!voice.sound) {
+        voice.waiting = true;
+        setClock(voice, position);
+        return true;
+    }
     const int loops = loop ? -1 : 0;
     if (voice.sound->isStream() && streamIsFree()) {
-        // Halt whatever the stream still holds while the hook finds no token, so that its end can
-        // never be taken for the new playback's.
-        g_streamToken.store(0);
-        Mix_HaltMusic();
         // A stream that played on a channel while the stream was busy gives its channel back.
         if (voice.channel >= 0) {
             _device.effects().halt(voice.channel);
@@ -120,47 +185,68 @@ bool MixerBackend::startPlayback(int audioId, Voice& voice, bool loop, double po
             voice.channel = -1;
         }
         const std::uint64_t token = claimToken(audioId, voice);
+        _streamVoice = audioId;
+        voice.onStream = true;
+        setClock(voice, position);
+        if (!_outputsOpen) {
+            return true;
+        }
+        // Halt whatever the stream still holds while the hook finds no token, so that its end can
+        // never be taken for the new playback's.
+        g_streamToken.store(0);
+        Mix_HaltMusic();
         g_streamToken.store(token);
-        Mix_VolumeMusic(mixVolume(voice.volume));
-        if (Mix_PlayMusic(voice.sound->music(), loops) != 0) {
+        // A paused start is silent until the pause, which the audio thread may mix a buffer before.
+        Mix_VolumeMusic(paused ? 0 : mixVolume(voice.volume));
+        if (Mix_FadeInMusicPos(voice.sound->music(), loops, 0, position) != 0) {
             logAt(LogLevel::Warning, "AudioEngine: [%s] cannot be streamed: %s", voice.path.c_str(),
                   Mix_GetError());
             g_streamToken.store(0);
             _voiceByToken.erase(token);
             voice.token = 0;
+            voice.onStream = false;
+            _streamVoice = 0;
             return false;
         }
-        if (position > 0.0) {
-            Mix_SetMusicPosition(position);
+        if (paused) {
+            Mix_PauseMusic();
+            Mix_VolumeMusic(mixVolume(voice.volume));
         }
-        _streamVoice = audioId;
-        voice.onStream = true;
-    } else {
-        Mix_Chunk* chunk = voice.sound->chunk();
-        if (!chunk) {
-            return false;
-        }
-        const int channel = voice.channel >= 0 ? voice.channel : freeChannel();
-        if (channel < 0) {
-            logAt(LogLevel::Warning, "AudioEngine: [%s] not played: all %d channels are busy",
-                  voice.path.c_str(), EffectsMixer::kChannelCount);
-            return false;
-        }
-        // Chunks are decoded into the device's format: interleaved 16-bit frames.
-        const size_t frames = chunk->alen / (sizeof(std::int16_t) * MixerDevice::kOutputChannels);
-        _device.effects().play(channel, reinterpret_cast<const std::int16_t*>(chunk->abuf), frames,
-                               voice.volume, loop, claimToken(audioId, voice));
-        _channelVoice[static_cast<size_t>(channel)] = audioId;
-        voice.channel = channel;
-        voice.onStream = false;
-        position = 0.0;
+        return true;
     }
-    voice.playingLoop = loop;
-    voice.paused = false;
-    voice.pausedFor = Clock::duration::zero();
-    voice.startedAt =
-        Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(position));
+    if (!_outputsOpen && voice.sound->isStream()) {
+        // A stream's sound on a channel is decoded whole first, which waits for the outputs.
+        voice.waiting = true;
+        setClock(voice, position);
+        return true;
+    }
+    Mix_Chunk* chunk = voice.sound->chunk();
+    if (!chunk) {
+        return false;
+    }
+    const int channel = voice.channel >= 0 ? voice.channel : freeChannel();
+    if (channel < 0) {
+        logAt(LogLevel::Warning, "AudioEngine: [%s] not played: all %d channels are busy", voice.path.c_str(),
+              EffectsMixer::kChannelCount);
+        return false;
+    }
+    // Chunks are decoded into the device's format: interleaved 16-bit frames.
+    const size_t frames = chunk->alen / (sizeof(std::int16_t) * MixerDevice::kOutputChannels);
+    _device.effects().play(channel, reinterpret_cast<const std::int16_t*>(chunk->abuf), frames, voice.volume,
+                           loop, claimToken(audioId, voice), paused);
+    _channelVoice[static_cast<size_t>(channel)] = audioId;
+    voice.channel = channel;
+    voice.onStream = false;
+    setClock(voice, 0.0);
     return true;
+}
+
+void MixerBackend::setClock(Voice& voice, double position) {
+    const Clock::time_point now = Clock::now();
+    voice.startedAt =
+        now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(position));
+    voice.pausedFor = Clock::duration::zero();
+    voice.pausedAt = now;
 }
 
 std::uint64_t MixerBackend::claimToken(int audioId, Voice& voice) {
@@ -175,6 +261,9 @@ std::uint64_t MixerBackend::claimToken(int audioId, Voice& voice) {
 bool MixerBackend::streamIsFree() {
     if (_streamVoice == 0) {
         return true;
+    }
+    if (!_outputsOpen) {
+        return false;
     }
     // The stream's sound may have ended with its finish still on the way to the main thread: the
     // stream is free, and that voice keeps its token so its finish is still reported.
@@ -212,10 +301,20 @@ void MixerBackend::haltPlayback(Voice& voice) {
     }
     if (voice.onStream) {
         g_streamToken.store(0);
-        Mix_HaltMusic();
+        if (_outputsOpen) {
+            Mix_HaltMusic();
+        }
         _streamVoice = 0;
         voice.onStream = false;
     }
+    voice.waiting = false;
+}
+
+void MixerBackend::forget(std::unordered_map<int, Voice>::iterator voice) {
+    if (!_outputsOpen && voice->second.sound) {
+        _retired.push_back(std::move(voice->second.sound));
+    }
+    _voices.erase(voice);
 }
 
 void MixerBackend::stopVoice(int audioId) {
@@ -224,7 +323,7 @@ void MixerBackend::stopVoice(int audioId) {
         return;
     }
     haltPlayback(found->second);
-    _voices.erase(found);
+    forget(found);
 }
 
 void MixerBackend::onPlaybackFinished(std::uint64_t token) {
@@ -246,12 +345,12 @@ void MixerBackend::onPlaybackFinished(std::uint64_t token) {
             _streamVoice = 0;
             voice.onStream = false;
         }
-        if (startPlayback(audioId, voice, true, 0.0)) {
+        if (startPlayback(audioId, voice, true, 0.0, voice.paused)) {
             return;
         }
     }
     haltPlayback(voice);
-    _voices.erase(found);
+    forget(found);
     // Last: the engine runs the finish callback, which may start or stop other sounds.
     _listener.voiceEnded(audioId);
 }
@@ -264,7 +363,7 @@ void MixerBackend::pauseVoice(int audioId) {
     Voice& voice = found->second;
     if (voice.channel >= 0) {
         _device.effects().setPaused(voice.channel, true);
-    } else if (voice.onStream) {
+    } else if (voice.onStream && _outputsOpen) {
         Mix_PauseMusic();
     }
     voice.paused = true;
@@ -281,7 +380,7 @@ void MixerBackend::resumeVoice(int audioId) {
     voice.paused = false;
     if (voice.channel >= 0) {
         _device.effects().setPaused(voice.channel, false);
-    } else if (voice.onStream) {
+    } else if (voice.onStream && _outputsOpen) {
         Mix_ResumeMusic();
         if (voice.loop != voice.playingLoop) {
             setVoiceLoop(audioId, voice.loop);
@@ -298,7 +397,7 @@ void MixerBackend::setVoiceVolume(int audioId, float volume) {
     voice.volume = volume;
     if (voice.channel >= 0) {
         _device.effects().setVolume(voice.channel, volume);
-    } else if (voice.onStream) {
+    } else if (voice.onStream && _outputsOpen) {
         Mix_VolumeMusic(mixVolume(volume));
     }
 }
@@ -319,21 +418,23 @@ void MixerBackend::setVoiceLoop(int audioId, bool loop) {
         }
         return;
     }
-    if (voice.paused) {
-        return;  // applied on resume
+    if (voice.paused || !voice.onStream || voice.playingLoop == loop) {
+        return;  // applied on resume, or when the voice starts
     }
-    if (voice.onStream && voice.playingLoop != loop) {
-        // The stream's loop count is fixed at its start: play on from the same place with the new one.
-        double position = Mix_GetMusicPosition(voice.sound->music());
-        if (position < 0.0) {
-            position = elapsedSeconds(voice);
-        }
-        g_streamToken.store(0);
-        _streamVoice = 0;
-        voice.onStream = false;
-        if (!startPlayback(audioId, voice, loop, position)) {
-            haltPlayback(voice);
-        }
+    if (!_outputsOpen) {
+        voice.playingLoop = loop;  // it starts with it when the outputs are open
+        return;
+    }
+    // The stream's loop count is fixed at its start: play on from the same place with the new one.
+    double position = Mix_GetMusicPosition(voice.sound->music());
+    if (position < 0.0) {
+        position = elapsedSeconds(voice);
+    }
+    g_streamToken.store(0);
+    _streamVoice = 0;
+    voice.onStream = false;
+    if (!startPlayback(audioId, voice, loop, position)) {
+        haltPlayback(voice);
     }
 }
 
@@ -351,18 +452,222 @@ float MixerBackend::voicePosition(int audioId) {
     if (voice.channel >= 0) {
         return static_cast<float>(_device.effects().position(voice.channel));
     }
-    if (voice.onStream) {
+    if (voice.onStream && _outputsOpen) {
         const double position = Mix_GetMusicPosition(voice.sound->music());
         if (position >= 0.0) {
             return static_cast<float>(position);
         }
     }
-    const double duration = voice.sound->duration();
+    const double duration = voice.sound ? voice.sound->duration() : -1.0;
     double elapsed = elapsedSeconds(voice);
     if (duration > 0.0) {
         elapsed = voice.playingLoop ? std::fmod(elapsed, duration) : std::min(elapsed, duration);
     }
     return static_cast<float>(elapsed);
+}
+
+float MixerBackend::voiceDuration(int audioId) {
+    auto found = _voices.find(audioId);
+    return found != _voices.end() && found->second.sound ? found->second.sound->duration() : -1.0f;
+}
+
+void MixerBackend::outputLost() {
+    if (!_outputsOpen || _standIn || !_device.deviceLost()) {
+        return;
+    }
+    logAt(LogLevel::Warning,
+          "AudioEngine: the sound device was lost (%s); the game goes on silently until it can be opened "
+          "again",
+          _driver.c_str());
+    _retries = 0;
+    moveOutputs(Destination::Device);
+}
+
+void MixerBackend::moveOutputs(Destination to) {
+    ++_moves;
+    SDL_DelEventWatch(deviceRemoved, nullptr);
+    detachStream();
+    _outputsOpen = false;
+    _cache.hold();
+    _deviceWorker->post([this, to] {
+        // Nothing loads or frees a sound from here until the outputs are open again.
+        _cache.awaitIdle();
+        _device.closeOutputs();
+        postStep([to](MixerBackend& self) { self.outputsClosed(to); });
+    });
+}
+
+void MixerBackend::outputsClosed(Destination to) {
+    const std::string driver = to == Destination::Device ? _driver : std::string("dummy");
+    const bool ownDevices = to == Destination::Device && _layout == MixerDevice::Layout::OwnDevices;
+    _setup = std::make_unique<OutputSetup>(driver.c_str());
+    _setup->prepare(driver, ownDevices ? OutputSetup::Stream::Music : OutputSetup::Stream::MusicAndEffects);
+    _deviceWorker->post([this, to, driver, ownDevices] {
+        std::string error;
+        const bool ok = _device.startDriver(driver.c_str(), error) && _device.openMusic(error);
+        if (ok && !ownDevices) {
+            _device.shareMusicDevice();
+        }
+        postStep([to, ok](MixerBackend& self) { self.musicOpened(to, ok); });
+    });
+}
+
+void MixerBackend::musicOpened(Destination to, bool ok) {
+    if (!ok) {
+        _setup.reset();
+        if (to == Destination::Device) {
+            outputsClosed(Destination::StandIn);
+        } else {
+            // Not even the dummy driver: the voices wait, and the device is tried again.
+            logAt(LogLevel::Warning, "AudioEngine: no output opens, not even SDL's dummy driver");
+            scheduleRetry();
+        }
+        return;
+    }
+    if (to == Destination::Device && _layout == MixerDevice::Layout::OwnDevices) {
+        _setup->prepare(_device.driverName(), OutputSetup::Stream::Effects);
+        _deviceWorker->post([this] {
+            std::string error;
+            const bool opened = _device.openEffects(error);
+            if (!opened) {
+                _device.closeOutputs();
+            }
+            postStep([opened](MixerBackend& self) { self.effectsOpened(opened); });
+        });
+        return;
+    }
+    _setup.reset();
+    outputsOpened(to);
+}
+
+void MixerBackend::effectsOpened(bool ok) {
+    _setup.reset();
+    if (ok) {
+        outputsOpened(Destination::Device);
+    } else {
+        outputsClosed(Destination::StandIn);
+    }
+}
+
+void MixerBackend::outputsOpened(Destination to) {
+    _outputsOpen = true;
+    _standIn = to == Destination::StandIn;
+    _retired.clear();
+    _cache.release();
+    Mix_HookMusicFinished(streamFinished);
+    SDL_AddEventWatch(deviceRemoved, nullptr);
+    restartVoices();
+    if (_standIn) {
+        scheduleRetry();
+    } else if (_device.deviceLost()) {
+        // Gone again before it was watched: this try failed too.
+        moveOutputs(Destination::StandIn);
+    } else {
+        logAt(LogLevel::Info, "AudioEngine: the sound device is back (%s)", _driver.c_str());
+        _retries = 0;
+    }
+}
+
+void MixerBackend::scheduleRetry() {
+    const size_t last = sizeof kRetrySeconds / sizeof kRetrySeconds[0] - 1;
+    const double wait = kRetrySeconds[std::min(_retries, last)];
+    ++_retries;
+    _deviceWorker->postAfter(
+        wait, [this, moves = _moves] { postStep([moves](MixerBackend& self) { self.retryDue(moves); }); });
+}
+
+void MixerBackend::retryDue(std::uint64_t moves) {
+    if (moves != _moves) {
+        return;
+    }
+    if (_outputsOpen) {
+        if (_standIn) {
+            moveOutputs(Destination::Device);
+        }
+    } else {
+        // Closed since not even the stand-in opened: the worker is idle, the cache held.
+        ++_moves;
+        outputsClosed(Destination::Device);
+    }
+}
+
+void MixerBackend::detachStream() {
+    if (_streamVoice == 0) {
+        return;
+    }
+    auto found = _voices.find(_streamVoice);
+    if (found == _voices.end()) {
+        _streamVoice = 0;
+        return;
+    }
+    Voice& voice = found->second;
+    // Its end, once SDL2_mixer knows of it, has been posted with its token and is still reported.
+    const bool playing = Mix_PlayingMusic() != 0;
+    // The halt as the outputs close posts nothing.
+    g_streamToken.store(0);
+    if (!playing) {
+        voice.onStream = false;
+        _streamVoice = 0;
+        return;
+    }
+    double position = Mix_GetMusicPosition(voice.sound->music());
+    if (position < 0.0) {
+        position = elapsedSeconds(voice);
+    }
+    const bool paused = voice.paused;
+    setClock(voice, position);
+    voice.paused = paused;
+}
+
+void MixerBackend::restartVoices() {
+    std::vector<int> order;
+    for (const auto& [audioId, voice] : _voices) {
+        if ((voice.onStream || voice.waiting) && audioId != _streamVoice) {
+            order.push_back(audioId);
+        }
+    }
+    // The stream's voice first, so that it keeps the stream; then in the order they started.
+    std::sort(order.begin(), order.end());
+    if (_streamVoice != 0) {
+        order.insert(order.begin(), _streamVoice);
+        auto found = _voices.find(_streamVoice);
+        if (found != _voices.end()) {
+            found->second.onStream = false;
+        }
+        _streamVoice = 0;
+    }
+    std::vector<int> ended;
+    for (int audioId : order) {
+        auto found = _voices.find(audioId);
+        if (found == _voices.end()) {
+            continue;
+        }
+        Voice& voice = found->second;
+        if (!voice.sound) {
+            voice.sound = _cache.get(voice.path);
+        }
+        double position = elapsedSeconds(voice);
+        const double duration = voice.sound ? voice.sound->duration() : -1.0;
+        bool plays = voice.sound != nullptr;
+        if (plays && duration > 0.0 && position >= duration) {
+            plays = voice.loop;
+            position = plays ? std::fmod(position, duration) : position;
+        }
+        voice.onStream = false;
+        voice.waiting = false;
+        if (!plays || !startPlayback(audioId, voice, voice.loop, position, voice.paused)) {
+            ended.push_back(audioId);
+        }
+    }
+    // Last: the engine runs the finish callbacks, which may start or stop other sounds.
+    for (int audioId : ended) {
+        auto found = _voices.find(audioId);
+        if (found != _voices.end()) {
+            haltPlayback(found->second);
+            forget(found);
+            _listener.voiceEnded(audioId);
+        }
+    }
 }
 
 }  // namespace cocos2d::audio

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "audio/mixer/PulseQueue.h"
 #include "engine/base/Log.h"
 
 namespace cocos2d::audio {
@@ -17,15 +16,10 @@ namespace {
 constexpr int kMusicChunkFrames = 1024;
 // About 12 ms: the longest an effect waits for its device's next buffer.
 constexpr int kEffectsChunkFrames = 512;
-// How much the sound server holds ahead of each stream (PulseQueue). The music's rides out the
-// longest stalls of our audio threads seen on a desktop loaded to about twice its cores (100 to
-// 150 ms), and a stream that starts or pauses that much later is not noticed. The effects' keeps
-// each effect well under 0.1 s from its cause. Where the effects share the music's device, the
-// shared stream must be as prompt as the effects: it gets theirs.
-constexpr int kMusicQueueMilliseconds = 300;
-constexpr int kEffectsQueueMilliseconds = 60;
 // How long an open waits for its device's first buffer before it goes on regardless.
 constexpr Uint32 kFirstBufferWaitMs = 1000;
+// Device ids SDL hands out for devices opened with SDL_OpenAudioDevice start at 2.
+constexpr SDL_AudioDeviceID kLastDeviceId = 64;
 
 void SDLCALL afterMusicMix(void* device, Uint8* stream, int length) {
     static_cast<MixerDevice*>(device)->musicMixed(stream, length);
@@ -46,7 +40,8 @@ void SDLCALL effectsIntoMusic(void* device, Uint8* stream, int length) {
     self->musicMixed(stream, length);
 }
 
-// Until the device's audio thread has filled a first buffer, and so is past its start.
+// Until the device's audio thread has filled a first buffer, and so is past its start, where SDL reads
+// hints and the environment: only then may the stage be set for the next device.
 void awaitFirstBuffer(const std::atomic<std::uint64_t>& buffers) {
     const Uint32 until = SDL_GetTicks() + kFirstBufferWaitMs;
     while (buffers.load() == 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), until)) {
@@ -56,17 +51,27 @@ void awaitFirstBuffer(const std::atomic<std::uint64_t>& buffers) {
 
 }  // namespace
 
-bool MixerDevice::open(EffectsMixer::FinishedHandler effectFinished, std::string& error) {
-    if (_open) {
+MixerDevice::MixerDevice(EffectsMixer::FinishedHandler effectFinished)
+    : _effects(std::make_unique<EffectsMixer>(kOutputChannels, kFrequency, std::move(effectFinished))) {}
+
+MixerDevice::~MixerDevice() {
+    closeOutputs();
+    if (_mixerInitialised) {
+        Mix_Quit();
+    }
+}
+
+bool MixerDevice::open(std::string& error) {
+    if (_musicOpen) {
         return true;
     }
     std::string defaultError;
-    if (openWithDriver(nullptr, effectFinished, defaultError)) {
+    if (openOn(nullptr, defaultError)) {
         return true;
     }
     // No usable device (no sound card, CI): the dummy driver keeps the mixers and their timing.
     std::string dummyError;
-    if (!openWithDriver("dummy", std::move(effectFinished), dummyError)) {
+    if (!openOn("dummy", dummyError)) {
         error = "default device: " + defaultError + "; dummy driver: " + dummyError;
         return false;
     }
@@ -75,24 +80,51 @@ bool MixerDevice::open(EffectsMixer::FinishedHandler effectFinished, std::string
     return true;
 }
 
-bool MixerDevice::openWithDriver(const char* driver, EffectsMixer::FinishedHandler effectFinished,
-                                 std::string& error) {
-    if (driver) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+bool MixerDevice::openOn(const char* driver, std::string& error) {
+    // All on this thread, before the sound has threads of its own that read the environment: the
+    // decode worker starts with the first preload, once the outputs are open.
+    OutputSetup setup(driver);
+    if (!startDriver(driver, error)) {
+        return false;
     }
-    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (driver) {
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    setup.prepare(_driver, OutputSetup::Stream::Music);
+    if (!openMusic(error)) {
+        return false;
     }
-    if (!initialised) {
+    setup.prepare(_driver, OutputSetup::Stream::Effects);
+    std::string effectsError;
+    if (openEffects(effectsError)) {
+        logAt(LogLevel::Info, "AudioEngine: music and effects on devices of their own (%s)", _driver.c_str());
+        return true;
+    }
+    // One stream for both, as prompt as the effects need it: a stream the server holds deep opens again.
+    if (setup.queueSet()) {
+        closeOutputs();
+        if (!startDriver(driver, error)) {
+            return false;
+        }
+        setup.prepare(_driver, OutputSetup::Stream::MusicAndEffects);
+        if (!openMusic(error)) {
+            return false;
+        }
+    }
+    shareMusicDevice();
+    logAt(LogLevel::Info, "AudioEngine: effects share the music's device (%s: %s)", _driver.c_str(),
+          effectsError.c_str());
+    return true;
+}
+
+bool MixerDevice::startDriver(const char* driver, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return false;
     }
+    _driverStarted = true;
     // Someone else holding the audio subsystem keeps its driver through the init above.
     const char* current = SDL_GetCurrentAudioDriver();
     if (driver && (!current || std::strcmp(current, driver) != 0) && SDL_AudioInit(driver) != 0) {
         error = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        closeOutputs();
         return false;
     }
     current = SDL_GetCurrentAudioDriver();
@@ -102,61 +134,41 @@ bool MixerDevice::openWithDriver(const char* driver, EffectsMixer::FinishedHandl
     while (SDL_GetTicks() == 0) {
         SDL_Delay(1);
     }
-    // MP3 through SDL2_mixer's own decoders; a failure here only shows when an MP3 is played.
-    Mix_Init(MIX_INIT_MP3);
-    _effects = std::make_unique<EffectsMixer>(kOutputChannels, kFrequency, std::move(effectFinished));
-    _meter.reset();
-    bool deep = false;
-    std::string effectsError;
-    bool opened = openMusic(kMusicQueueMilliseconds, deep, error);
-    if (opened && openEffectsDevice(effectsError)) {
-        logAt(LogLevel::Info, "AudioEngine: music and effects on devices of their own (%s)", _driver.c_str());
-    } else if (opened) {
-        // One stream for both, as prompt as the effects need it.
-        if (deep) {
-            closeDevices();
-            opened = openMusic(kEffectsQueueMilliseconds, deep, error);
-        }
-        if (opened) {
-            Mix_SetPostMix(effectsIntoMusic, this);
-            logAt(LogLevel::Info, "AudioEngine: effects share the music's device (%s: %s)", _driver.c_str(),
-                  effectsError.c_str());
-        }
+    if (!_mixerInitialised) {
+        // MP3 through SDL2_mixer's own decoders; a failure here only shows when an MP3 is played. Kept
+        // until the end: the decoders of sounds already loaded stay in use across a reopen.
+        Mix_Init(MIX_INIT_MP3);
+        _mixerInitialised = true;
     }
-    if (!opened) {
-        _effects.reset();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        _driver.clear();
-        return false;
-    }
-    _bytesPerSecond = static_cast<double>(kFrequency) * kOutputChannels * sizeof(std::int16_t);
-    _open = true;
     return true;
 }
 
-bool MixerDevice::openMusic(int queueMilliseconds, bool& queueSet, std::string& error) {
+bool MixerDevice::openMusic(std::string& error) {
     _musicBuffers.store(0);
-    PulseQueue queue(_driver, queueMilliseconds);
-    queueSet = queue.isSet();
-    // The exact format the effects mixer adds into, whatever the hardware's: SDL converts.
+    // The exact format the effects mixer adds into, whatever the hardware's: SDL converts. Sounds
+    // decoded for one opening stay right for the next.
     if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kOutputChannels, kMusicChunkFrames, nullptr, 0) != 0) {
         error = Mix_GetError();
+        closeOutputs();
         return false;
     }
     _musicOpen = true;
+    // SDL2_mixer keeps its device's id to itself; it is the one device open now.
+    _musicDevice = 0;
+    for (SDL_AudioDeviceID id = 1; id <= kLastDeviceId && _musicDevice == 0; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) {
+            _musicDevice = id;
+        }
+    }
     // The music stream only: SDL2_mixer's own channels are not used.
     Mix_AllocateChannels(0);
     Mix_SetPostMix(afterMusicMix, this);
-    if (queue.isSet()) {
-        awaitFirstBuffer(_musicBuffers);
-    }
+    awaitFirstBuffer(_musicBuffers);
     return true;
 }
 
-bool MixerDevice::openEffectsDevice(std::string& error) {
+bool MixerDevice::openEffects(std::string& error) {
     _effectsBuffers.store(0);
-    PulseQueue queue(_driver, kEffectsQueueMilliseconds);
     SDL_AudioSpec wanted{};
     wanted.freq = kFrequency;
     wanted.format = AUDIO_S16SYS;
@@ -171,13 +183,15 @@ bool MixerDevice::openEffectsDevice(std::string& error) {
     }
     _effectsDevice = device;
     SDL_PauseAudioDevice(device, 0);
-    if (queue.isSet()) {
-        awaitFirstBuffer(_effectsBuffers);
-    }
+    awaitFirstBuffer(_effectsBuffers);
     return true;
 }
 
-void MixerDevice::closeDevices() {
+void MixerDevice::shareMusicDevice() {
+    Mix_SetPostMix(effectsIntoMusic, this);
+}
+
+void MixerDevice::closeOutputs() {
     if (_effectsDevice != 0) {
         SDL_CloseAudioDevice(_effectsDevice);
         _effectsDevice = 0;
@@ -186,19 +200,20 @@ void MixerDevice::closeDevices() {
         Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
         _musicOpen = false;
+        _musicDevice = 0;
+    }
+    if (_driverStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _driverStarted = false;
+        _driver.clear();
     }
 }
 
-void MixerDevice::close() {
-    if (!_open) {
-        return;
-    }
-    closeDevices();
-    _effects.reset();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    _open = false;
-    _driver.clear();
+bool MixerDevice::deviceLost() const {
+    auto stopped = [](std::uint32_t device) {
+        return device != 0 && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED;
+    };
+    return stopped(_musicDevice) || stopped(_effectsDevice);
 }
 
 void MixerDevice::musicMixed(std::uint8_t* stream, int length) {

@@ -23,6 +23,7 @@ public:
     void setVoiceVolume(int audioId, float volume) override {}
     void setVoiceLoop(int audioId, bool loop) override {}
     float voicePosition(int audioId) override { return -1.0f; }
+    float voiceDuration(int audioId) override { return -1.0f; }
 
     bool isSilent() const override { return true; }
     float takeOutputPeak() override { return 0.0f; }

@@ -137,6 +137,12 @@ TEST_F(EffectsMixerTest, APausedChannelAddsNothingAndGoesOnFromWhereItWas) {
     _mixer.setVolume(0, 2.0f);
     EXPECT_EQ(mix(4), stereo({6, 8, 10, 0}));
     EXPECT_EQ(_ended, std::vector<std::uint64_t>{1});
+
+    // Started paused, as a paused sound starts again on a new output: nothing until it is resumed.
+    _mixer.play(1, ramp.data(), 5, 1.0f, false, 2, true);
+    EXPECT_EQ(mix(2), stereo({0, 0}));
+    _mixer.setPaused(1, false);
+    EXPECT_EQ(mix(2), stereo({1, 2}));
 }
 
 TEST_F(EffectsMixerTest, BuffersLongerThanOneBlockAreMixedWhole) {
