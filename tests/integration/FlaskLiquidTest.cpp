@@ -53,7 +53,7 @@ protected:
 
         scene = cocos2d::Scene::create();
         scene->addChild(cocos2d::LayerColor::create(kBackdrop, 1280, 810), -10);
-        Node* screen = Node::create();
+        screen = Node::create();
         screen->setPosition(visibleCenter());
         scene->addChild(screen);
         NodeFromJson loader("ui/Game");
@@ -75,6 +75,11 @@ protected:
     }
 
     void TearDown() override {
+        // The scene stays on until the next test's scene replaces it, a frame or so into that test:
+        // the clock must not reach this fixture then.
+        if (screen != nullptr) {
+            screen->unschedule("level");
+        }
         if (HasFailure()) {
             driver().saveScreenshot(testing::Driver::outputPath(
                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
@@ -123,6 +128,8 @@ protected:
     }
 
     cocos2d::Scene* scene = nullptr;
+    // Held by the scene, which the director keeps running.
+    Node* screen = nullptr;
     FlaskLiquid* flask = nullptr;
     bool running = true;
 };
