@@ -58,8 +58,7 @@ TEST(GameBinaryTest, AFirstStartRunsTheLoopUntilTerminatedAndThenSavesTheNewPlay
     }
 
     const std::string folder = (root / "data" / "Kestrova").string() + "/";
-    for (const char* name :
-         {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin", "CheckSumSecondary.cs"}) {
+    for (const char* name : UserDataIO::kFileNames) {
         EXPECT_TRUE(fs::is_regular_file(folder + name)) << name;
     }
     UserData::getInstance() = UserData{};

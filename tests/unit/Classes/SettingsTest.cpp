@@ -499,8 +499,7 @@ TEST_F(SettingsFilesTest, SaveWritesBothCopiesIntoTheWritableFolder) {
     settings().createUser(u"Ann");
     settings().save();
     const std::string folder = settings().getWritablePath();
-    for (const char* name :
-         {"UserData.bin", "CheckSum.cs", "UserDataSecondary.bin", "CheckSumSecondary.cs"}) {
+    for (const char* name : UserDataIO::kFileNames) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder + name)) << name;
     }
 }
