@@ -9,12 +9,14 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerMouse.h"
 #include "engine/events/EventListenerTouch.h"
 #include "engine/events/EventMouse.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Size.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/TextInput.h"
 #include "engine/renderer/RenderTexture.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/scene/Scene.h"
@@ -62,6 +64,12 @@ TopLayer::~TopLayer() {
     if (_mouseListener != nullptr) {
         getEventDispatcher()->removeEventListener(_mouseListener);
     }
+    if (_keyboardListener != nullptr) {
+        getEventDispatcher()->removeEventListener(_keyboardListener);
+    }
+    if (_holdingText) {
+        cocos2d::TextInput::release();
+    }
 }
 
 bool TopLayer::init() {
@@ -85,6 +93,16 @@ bool TopLayer::init() {
     mouse->onMouseMove = [this](cocos2d::EventMouse* event) { onMouseMove(event); };
     getEventDispatcher()->addEventListenerWithFixedPriority(mouse, kMousePriority);
     _mouseListener = mouse;
+
+    // Ahead of every listener of the scenes and of the game's own (fixed priority 1), so that a key meant
+    // for the window never reaches, say, the name field under it.
+    auto* keyboard = cocos2d::EventListenerKeyboard::create();
+    keyboard->onKeyPressed = [this](cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event) {
+        onKey(code, event);
+    };
+    keyboard->onKeyReleased = keyboard->onKeyPressed;
+    getEventDispatcher()->addEventListenerWithFixedPriority(keyboard, kKeyboardPriority);
+    _keyboardListener = keyboard;
 
     _cursorNode = nullptr;
     _cursorLayer = cocos2d::Node::create();
@@ -247,6 +265,7 @@ void TopLayer::showConfirmation(const std::string& textKey, const std::function<
     if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("exit_confirmation"))) {
         text->setString(TextTable::getInstance().getText("ui", textKey));
     }
+    holdTextWhileOpen();
 }
 
 void TopLayer::addBackdrop() {
@@ -295,9 +314,11 @@ void TopLayer::showSaveNotice(const SaveNotices::Notice& notice, const std::func
     if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("notice_text"))) {
         text->setString(SaveNotices::textOf(notice));
     }
+    holdTextWhileOpen();
 }
 
 void TopLayer::update(float) {
+    holdTextWhileOpen();
     if (isConfirmationOpen()) {
         return;
     }
@@ -310,6 +331,27 @@ void TopLayer::update(float) {
 void TopLayer::closeConfirmation() {
     GameSound::getInstance().playEffect("btnDown", false);
     _confirmationLayer->removeAllChildrenWithCleanup(true);
+    holdTextWhileOpen();
+}
+
+void TopLayer::onKey(cocos2d::EventKeyboard::KeyCode, cocos2d::Event* event) {
+    auto* key = static_cast<cocos2d::EventKeyboard*>(event);
+    if (isConfirmationOpen() && !key->hasModifier(cocos2d::EventKeyboard::Modifier::ALT)) {
+        event->stopPropagation();
+    }
+}
+
+void TopLayer::holdTextWhileOpen() {
+    const bool open = isConfirmationOpen();
+    if (open == _holdingText) {
+        return;
+    }
+    if (open) {
+        cocos2d::TextInput::hold();
+    } else {
+        cocos2d::TextInput::release();
+    }
+    _holdingText = open;
 }
 
 void TopLayer::onNoClicked(cocos2d::Ref*) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/events/EventKeyboard.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Layer.h"
 
@@ -10,6 +11,7 @@
 
 namespace cocos2d {
 class Event;
+class EventListenerKeyboard;
 class EventListenerMouse;
 class EventListenerTouchOneByOne;
 class EventMouse;
@@ -26,6 +28,7 @@ class TopLayer : public cocos2d::Layer {
 public:
     static constexpr int kSnapshotTag = 3;
     static constexpr int kMousePriority = 666;
+    static constexpr int kKeyboardPriority = -1;
     static constexpr float kButtonGlobalZ = 10.0f;
 
     static TopLayer* create();
@@ -46,7 +49,8 @@ public:
     void hidePause();
 
     // Opens the Yes/No window with the text of the key (section "ui") unless one is open already; Yes
-    // closes it and then runs the action, No only closes it. While it is open every touch is taken.
+    // closes it and then runs the action, No only closes it. While it is open every touch is taken, and
+    // so are the keyboard and typed text: only Alt+Enter (full screen) goes on to the game.
     void showConfirmation(const std::string& textKey, const std::function<void()>& onYes);
     // Whether the confirmation or a save notice is open: one of them at a time.
     bool isConfirmationOpen() const;
@@ -78,6 +82,9 @@ private:
     void onYesClicked(cocos2d::Ref* sender);
     void onNoClicked(cocos2d::Ref* sender);
     void closeConfirmation();
+    // Keys and typed text stay out of the game while a window is open (see showConfirmation).
+    void onKey(cocos2d::EventKeyboard::KeyCode code, cocos2d::Event* event);
+    void holdTextWhileOpen();
     // The confirmation's backdrop: the black square and the blurred snapshot of the running scene.
     void addBackdrop();
     void buildPauseNode();
@@ -92,6 +99,9 @@ private:
     cocos2d::Node* _confirmationLayer = nullptr;
     cocos2d::EventListenerTouchOneByOne* _touchListener = nullptr;
     cocos2d::EventListenerMouse* _mouseListener = nullptr;
+    cocos2d::EventListenerKeyboard* _keyboardListener = nullptr;
+    // Whether this layer holds the engine's text input (TextInput::hold) for its open window.
+    bool _holdingText = false;
     std::function<void()> _onYes;
     bool _swallowNextTouch = false;
 };

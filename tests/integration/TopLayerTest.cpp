@@ -11,14 +11,20 @@
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/TextFieldTTF.h"
 
 #include "Profile.h"
 #include "Settings.h"
 #include "UserData.h"
+#include "nodes/NewUserPopup.h"
+#include "ui/FactoryClasses.h"
+#include "ui/NodeFromJson.h"
 #include "ui/TopLayer.h"
 
 namespace {
@@ -345,12 +351,70 @@ TEST_F(TopLayerTest, SettingsReachesTheLayersCursorWithoutTouchingTheProfile) {
     EXPECT_TRUE(profile.customCursor);
 }
 
+// A window over the new player's name: what the player types or presses meant for the window never
+// names a player underneath; only Alt+Enter, the game's full-screen key, goes on.
+TEST_F(TopLayerTest, AnOpenWindowKeepsKeysAndTypedTextFromTheScreenUnderIt) {
+    using Key = cocos2d::EventKeyboard::KeyCode;
+    registerFactoryClasses();
+    NodeFromJson loader("ui/Confirmation");
+    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
+    ASSERT_NE(popup, nullptr);
+    std::vector<std::string> names;
+    popup->setCallback([&](NewUserPopup*, std::string name) { names.push_back(name); });
+    white.scene->addChild(popup);
+    // The game's own keys, as the launch registers them.
+    std::vector<std::string> gameKeys;
+    RefPtr<cocos2d::EventListenerKeyboard> game(cocos2d::EventListenerKeyboard::create());
+    game->onKeyReleased = [&](Key code, cocos2d::Event* event) {
+        const bool alt = static_cast<cocos2d::EventKeyboard*>(event)->hasModifier(
+            cocos2d::EventKeyboard::Modifier::ALT);
+        gameKeys.push_back(std::to_string(static_cast<int>(code)) + (alt ? "+alt" : ""));
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(game.get(), 1);
+    auto typeAndEnter = [&](const std::string& text) {
+        for (char ch : text) {
+            driver().text(std::string(1, ch));
+        }
+        driver().key(Key::KEY_BACKSPACE, true);
+        driver().key(Key::KEY_BACKSPACE, false);
+        driver().key(Key::KEY_ESCAPE, true);
+        driver().key(Key::KEY_ESCAPE, false);
+        driver().key(Key::KEY_KP_ENTER, true);
+        driver().key(Key::KEY_KP_ENTER, false);
+        driver().stepFrames(1);
+    };
+    driver().stepFrames(1);
+    for (char ch : std::string("Bo")) {
+        driver().text(std::string(1, ch));
+    }
+    driver().stepFrames(1);
+    ASSERT_EQ(popup->getTextField()->getString(), "Bo");
+
+    layer->showConfirmation("exit_game_confirm", [] {});
+    driver().stepFrames(1);
+    typeAndEnter("bx");
+    EXPECT_EQ(popup->getTextField()->getString(), "Bo");
+    EXPECT_TRUE(names.empty()) << "Enter under the window named a player";
+    EXPECT_TRUE(gameKeys.empty()) << gameKeys.front();
+    driver().altEnter();
+    EXPECT_EQ(gameKeys, (std::vector<std::string>{"35+alt", "16+alt"})) << "Alt+Enter goes on to the game";
+    EXPECT_TRUE(names.empty());
+
+    driver().tap(buttonCentre("No"));
+    driver().stepFrames(1);
+    gameKeys.clear();
+    typeAndEnter("bx");
+    EXPECT_EQ(names, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(gameKeys, (std::vector<std::string>{"7", "6", "35"}));
+    Director::getInstance()->getEventDispatcher()->removeEventListener(game.get());
+}
+
 TEST_F(TopLayerTest, AFreedLayerLeavesNoListenerBehind) {
     cocos2d::EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     const size_t withOne = dispatcher->getListenerCount();
     {
         RefPtr<TopLayer> other(TopLayer::create());
-        EXPECT_EQ(dispatcher->getListenerCount(), withOne + 2);
+        EXPECT_EQ(dispatcher->getListenerCount(), withOne + 3);
     }
     driver().stepFrames(1);
     EXPECT_EQ(dispatcher->getListenerCount(), withOne);

@@ -11,6 +11,11 @@ TextInputReceiver*& attachedSlot() {
     return attached;
 }
 
+int& holdsSlot() {
+    static int holds = 0;
+    return holds;
+}
+
 void setPlatformTextInput(bool on) {
     if (GLView* view = Director::getInstance()->getOpenGLView()) {
         view->setIMEKeyboardState(on);
@@ -33,6 +38,20 @@ void TextInput::detach(TextInputReceiver* receiver) {
 
 TextInputReceiver* TextInput::getAttached() {
     return attachedSlot();
+}
+
+void TextInput::hold() {
+    ++holdsSlot();
+}
+
+void TextInput::release() {
+    if (holdsSlot() > 0) {
+        --holdsSlot();
+    }
+}
+
+TextInputReceiver* TextInput::getReceiving() {
+    return holdsSlot() > 0 ? nullptr : attachedSlot();
 }
 
 }  // namespace cocos2d

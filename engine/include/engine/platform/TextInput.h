@@ -22,6 +22,13 @@ public:
     // Detaches the receiver (if it is the attached one) and turns platform text input off.
     static void detach(TextInputReceiver* receiver);
     static TextInputReceiver* getAttached();
+
+    // (ours) While held, typed text and backspaces reach no receiver: a window over the screen has the
+    // keyboard. The receiver stays attached and hears again once every hold is released.
+    static void hold();
+    static void release();
+    // (ours) Where typed text goes now: the attached receiver, or none while input is held.
+    static TextInputReceiver* getReceiving();
 };
 
 }  // namespace cocos2d

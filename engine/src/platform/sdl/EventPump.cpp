@@ -79,7 +79,7 @@ void EventPump::handle(const SDL_Event& event) {
             onKey(event.key, false);
             break;
         case SDL_TEXTINPUT:
-            if (TextInputReceiver* receiver = TextInput::getAttached()) {
+            if (TextInputReceiver* receiver = TextInput::getReceiving()) {
                 receiver->insertText(event.text.text);
             }
             break;
@@ -214,7 +214,7 @@ void EventPump::onKey(const SDL_KeyboardEvent& event, bool down) {
         if (event.repeat) {
             // One press per physical press for listeners; a held Backspace still deletes text.
             if (code == EventKeyboard::KeyCode::KEY_BACKSPACE) {
-                if (TextInputReceiver* receiver = TextInput::getAttached()) {
+                if (TextInputReceiver* receiver = TextInput::getReceiving()) {
                     receiver->deleteBackward();
                 }
             }
@@ -228,7 +228,7 @@ void EventPump::onKey(const SDL_KeyboardEvent& event, bool down) {
         EventKeyboard press(code, true, modifiers);
         dispatcher()->dispatchEvent(&press);
         if (code == EventKeyboard::KeyCode::KEY_BACKSPACE) {
-            if (TextInputReceiver* receiver = TextInput::getAttached()) {
+            if (TextInputReceiver* receiver = TextInput::getReceiving()) {
                 receiver->deleteBackward();
             }
         }
