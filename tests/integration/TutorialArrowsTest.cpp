@@ -29,6 +29,7 @@
 #include "GalleryTestStage.h"
 #include "LevelScreenFixture.h"
 #include "NodeBoxes.h"
+#include "PixelChecks.h"
 #include "RunningScreen.h"
 #include "ScreenTestSupport.h"
 #include "engine/2d/Label.h"
@@ -38,7 +39,6 @@
 #include "engine/events/EventListenerTouch.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vec2.h"
-#include "engine/renderer/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -81,6 +81,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing::drawnPoints;
 using testing::overlaps;
 using testing::screenBox;
 using testing::shownBox;
@@ -309,38 +310,6 @@ Rect boundsOf(const std::vector<Vec2>& points) {
         box = box.unionWithRect(Rect(p.x, p.y, 0.0f, 0.0f));
     }
     return box;
-}
-
-// The points of the screen where `node` shows: those that change when it is hidden. The clock
-// stands still meanwhile, so that nothing else moves between the two pictures.
-std::vector<Vec2> drawnPoints(Node* node) {
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    const Rect window(0, 0, 1280, 810);
-    director->pause();
-    driver().stepFrames(1);
-    cocos2d::RefPtr<cocos2d::Image> shown = driver().readPixels(window);
-    const bool wasVisible = node->isVisible();
-    node->setVisible(false);
-    driver().stepFrames(1);
-    cocos2d::RefPtr<cocos2d::Image> hidden = driver().readPixels(window);
-    node->setVisible(wasVisible);
-    driver().stepFrames(1);
-    director->resume();
-    std::vector<Vec2> points;
-    if (!shown || !hidden) {
-        ADD_FAILURE() << "no pixels read";
-        return points;
-    }
-    for (int row = 0; row < shown->getHeight(); ++row) {
-        for (int column = 0; column < shown->getWidth(); ++column) {
-            const cocos2d::Color4B a = shown->getPixel(column, row);
-            const cocos2d::Color4B b = hidden->getPixel(column, row);
-            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48) {
-                points.emplace_back(static_cast<float>(column) + 0.5f, 810.0f - static_cast<float>(row) - 0.5f);
-            }
-        }
-    }
-    return points;
 }
 
 // The first of `points` within `reach` of any of `others`, if any.

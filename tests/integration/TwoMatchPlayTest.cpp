@@ -18,6 +18,7 @@
 #include "Driver.h"
 #include "NodeBoxes.h"
 #include "MinigamePlayHost.h"
+#include "PixelChecks.h"
 #include "MinigameLevel.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -41,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using cocos2d::Vec2;
+using testing::drawnPoints;
 
 constexpr const char* kTileList = "Minigames/TwoMatch/Tiles_atlas.xml";
 // The colour of the stand-in picture a fixture description gives kind 1.
@@ -114,39 +116,6 @@ double meanDifferenceFrom(const cocos2d::Image* grab, const cocos2d::Image* whol
         }
     }
     return sum / (3.0 * grab->getWidth() * grab->getHeight());
-}
-
-// The points of the view (design points, y up) where `node` shows: those that change when it is
-// hidden. The clock stands still meanwhile, so that nothing else moves between the two pictures.
-std::vector<Vec2> drawnPoints(cocos2d::Node* node) {
-    testing::Driver& driver = testing::Driver::get();
-    cocos2d::Director* director = cocos2d::Director::getInstance();
-    const cocos2d::Rect window(0, 0, 1280, 810);
-    director->pause();
-    driver.stepFrames(1);
-    cocos2d::RefPtr<cocos2d::Image> shown = driver.readPixels(window);
-    const bool wasVisible = node->isVisible();
-    node->setVisible(false);
-    driver.stepFrames(1);
-    cocos2d::RefPtr<cocos2d::Image> hidden = driver.readPixels(window);
-    node->setVisible(wasVisible);
-    driver.stepFrames(1);
-    director->resume();
-    std::vector<Vec2> points;
-    if (!shown || !hidden) {
-        ADD_FAILURE() << "no pixels read";
-        return points;
-    }
-    for (int row = 0; row < shown->getHeight(); ++row) {
-        for (int column = 0; column < shown->getWidth(); ++column) {
-            const cocos2d::Color4B a = shown->getPixel(column, row);
-            const cocos2d::Color4B b = hidden->getPixel(column, row);
-            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48) {
-                points.emplace_back(static_cast<float>(column) + 0.5f, 810.0f - static_cast<float>(row) - 0.5f);
-            }
-        }
-    }
-    return points;
 }
 
 // A square of the view around a design point, in drawable pixels from the top-left.

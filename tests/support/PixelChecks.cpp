@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "Driver.h"
+#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/math/Rect.h"
 #include "engine/renderer/Image.h"
+#include "engine/scene/Node.h"
 
 namespace testing {
 
@@ -55,6 +58,38 @@ void expectColour(const Color4B& actual, int r, int g, int b, const std::string&
     EXPECT_NEAR(actual.r, r, 3) << what;
     EXPECT_NEAR(actual.g, g, 3) << what;
     EXPECT_NEAR(actual.b, b, 3) << what;
+}
+
+std::vector<Vec2> drawnPoints(cocos2d::Node* node) {
+    Driver& driver = Driver::get();
+    cocos2d::Director* director = cocos2d::Director::getInstance();
+    const Rect window(0, 0, 1280, 810);
+    director->pause();
+    driver.stepFrames(1);
+    RefPtr<cocos2d::Image> shown = driver.readPixels(window);
+    const bool wasVisible = node->isVisible();
+    node->setVisible(false);
+    driver.stepFrames(1);
+    RefPtr<cocos2d::Image> hidden = driver.readPixels(window);
+    node->setVisible(wasVisible);
+    driver.stepFrames(1);
+    director->resume();
+    std::vector<Vec2> points;
+    if (!shown || !hidden) {
+        ADD_FAILURE() << "no pixels read";
+        return points;
+    }
+    for (int row = 0; row < shown->getHeight(); ++row) {
+        for (int column = 0; column < shown->getWidth(); ++column) {
+            const Color4B a = shown->getPixel(column, row);
+            const Color4B b = hidden->getPixel(column, row);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 48) {
+                points.emplace_back(static_cast<float>(column) + 0.5f,
+                                    810.0f - static_cast<float>(row) - 0.5f);
+            }
+        }
+    }
+    return points;
 }
 
 }  // namespace testing
