@@ -8,6 +8,7 @@
 #include "LookContrast.h"
 #include "RunningScreen.h"
 #include "ScreenTestSupport.h"
+#include "TopLayerWindow.h"
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
@@ -105,14 +106,7 @@ protected:
 
     void answer(const char* yesOrNo) {
         ASSERT_TRUE(top->isConfirmationOpen());
-        for (cocos2d::Node* child : top->getConfirmationLayer()->getChildren()) {
-            if (cocos2d::Node* b = child->getChildByName(yesOrNo)) {
-                driver().tap(centreOf(b));
-                driver().stepFrames(2);
-                return;
-            }
-        }
-        FAIL() << "no " << yesOrNo;
+        testing::tapWindowButton(top, yesOrNo);
     }
 
     static NewUserPopup* popupIn(cocos2d::Node* parent) {

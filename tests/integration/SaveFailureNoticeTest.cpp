@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "engine/2d/Label.h"
+#include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/platform/Application.h"
@@ -41,7 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using cocos2d::Director;
-using cocos2d::Vec2;
 using Key = cocos2d::EventKeyboard::KeyCode;
 
 // Mounts made here are this process's own. unshare refuses a process that already runs threads, so
@@ -129,26 +128,8 @@ protected:
     testing::Driver& driver() { return testing::Driver::get(); }
     TopLayer* topLayer() { return dynamic_cast<TopLayer*>(Director::getInstance()->getNotificationNode()); }
 
-    // The window's child of that name (a button, the text), or null.
-    cocos2d::Node* windowPart(const std::string& name) {
-        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
-            if (cocos2d::Node* part = child->getChildByName(name)) {
-                return part;
-            }
-        }
-        return nullptr;
-    }
-    std::string windowText() {
-        auto* label = dynamic_cast<cocos2d::Label*>(windowPart("notice_text"));
-        return label != nullptr ? label->getString() : "";
-    }
-    void tapButton(const std::string& name) {
-        cocos2d::Node* button = windowPart(name);
-        ASSERT_NE(button, nullptr) << "no button " << name;
-        const cocos2d::Size size = button->getContentSize();
-        driver().tap(button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f)));
-        driver().stepFrames(2);
-    }
+    std::string windowText() { return testing::windowText(topLayer(), "notice_text"); }
+    void tapButton(const std::string& name) { testing::tapWindowButton(topLayer(), name); }
     // A save point the player reaches without a word of the game: minimising the window.
     void minimiseAndReturn() {
         driver().minimize();
@@ -184,7 +165,7 @@ TEST_F(SaveFailureNoticeTest, EachReasonIsToldOnceAndTheGameDoesNotCloseOverUnsa
     EXPECT_NE(windowText().find("The disk is full."), std::string::npos) << windowText();
     EXPECT_NE(windowText().find(folderText()), std::string::npos) << windowText();
     EXPECT_NE(windowText().find("try again"), std::string::npos) << windowText();
-    EXPECT_EQ(windowPart("Quit"), nullptr);
+    EXPECT_EQ(testing::windowPart(topLayer(), "Quit"), nullptr);
     driver().saveScreenshot(testing::Driver::outputPath("save-notice-disk-full.png"));
     tapButton("Stay");
     EXPECT_FALSE(topLayer()->isConfirmationOpen());

@@ -9,7 +9,7 @@
 
 #include "Driver.h"
 #include "ScreenTestSupport.h"
-#include "engine/2d/Label.h"
+#include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/platform/Application.h"
@@ -81,24 +81,8 @@ protected:
         }
         return dynamic_cast<SplashScreen*>(running->getChildren().at(0));
     }
-    Vec2 buttonCentre(const std::string& name) {
-        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
-            if (cocos2d::Node* button = child->getChildByName(name)) {
-                const cocos2d::Size size = button->getContentSize();
-                return button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
-            }
-        }
-        ADD_FAILURE() << "no button " << name;
-        return Vec2::ZERO;
-    }
-    std::string confirmationText() {
-        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
-            if (auto* label = dynamic_cast<cocos2d::Label*>(child->getChildByName("exit_confirmation"))) {
-                return label->getString();
-            }
-        }
-        return "";
-    }
+    Vec2 buttonCentre(const std::string& name) { return testing::windowButtonCentre(topLayer(), name); }
+    std::string confirmationText() { return testing::windowText(topLayer(), "exit_confirmation"); }
 
     static fs::path root;
     static std::unique_ptr<AppDelegate> app;

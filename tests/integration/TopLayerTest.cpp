@@ -7,6 +7,7 @@
 
 #include "Driver.h"
 #include "ScreenTestSupport.h"
+#include "TopLayerWindow.h"
 #include "engine/2d/Label.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
@@ -70,11 +71,7 @@ protected:
     }
 
     // The centre of a button of the open window on the screen.
-    Vec2 buttonCentre(const std::string& name) const {
-        cocos2d::Node* button = window()->getChildByName(name);
-        const cocos2d::Size size = button->getContentSize();
-        return button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f));
-    }
+    Vec2 buttonCentre(const std::string& name) const { return testing::windowButtonCentre(layer, name); }
 
     screentest::WhiteScene white;
     TopLayer* layer = nullptr;

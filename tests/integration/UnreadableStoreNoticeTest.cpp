@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "Driver.h"
-#include "engine/2d/Label.h"
+#include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/platform/Application.h"
@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using cocos2d::Director;
-using cocos2d::Vec2;
 using Key = cocos2d::EventKeyboard::KeyCode;
 
 std::map<std::string, std::string> folderFiles(const fs::path& folder) {
@@ -81,25 +80,8 @@ protected:
 
     testing::Driver& driver() { return testing::Driver::get(); }
     TopLayer* topLayer() { return dynamic_cast<TopLayer*>(Director::getInstance()->getNotificationNode()); }
-    cocos2d::Node* windowPart(const std::string& name) {
-        for (cocos2d::Node* child : topLayer()->getConfirmationLayer()->getChildren()) {
-            if (cocos2d::Node* part = child->getChildByName(name)) {
-                return part;
-            }
-        }
-        return nullptr;
-    }
-    std::string windowText() {
-        auto* label = dynamic_cast<cocos2d::Label*>(windowPart("notice_text"));
-        return label != nullptr ? label->getString() : "";
-    }
-    void tapButton(const std::string& name) {
-        cocos2d::Node* button = windowPart(name);
-        ASSERT_NE(button, nullptr) << "no button " << name;
-        const cocos2d::Size size = button->getContentSize();
-        driver().tap(button->convertToWorldSpace(Vec2(size.width / 2.0f, size.height / 2.0f)));
-        driver().stepFrames(2);
-    }
+    std::string windowText() { return testing::windowText(topLayer(), "notice_text"); }
+    void tapButton(const std::string& name) { testing::tapWindowButton(topLayer(), name); }
     // The name of the first node of the running scene (the screen the player is on).
     std::string screenName() {
         cocos2d::Scene* scene = Director::getInstance()->getRunningScene();
@@ -134,7 +116,7 @@ TEST_F(UnreadableStoreNoticeTest, ThePlayerIsToldAtOnceAndTheStoreIsLeftAsItWas)
     EXPECT_NE(text.find("The disk reported an error"), std::string::npos) << text;
     EXPECT_NE(text.find("They are in " + dataFolder), std::string::npos) << text;
     EXPECT_NE(text.find("You can play on"), std::string::npos) << text;
-    ASSERT_NE(windowPart("Quit"), nullptr);
+    ASSERT_NE(testing::windowPart(topLayer(), "Quit"), nullptr);
     driver().saveScreenshot(testing::Driver::outputPath("save-notice-unreadable.png"));
 
     // The game goes on under the notice to the first screen that waits for the player (a new player
