@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,15 +9,13 @@
 #include <vector>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/renderer/Image.h"
 
-#include "AppDelegate.h"
 #include "DebugKeySequence.h"
 #include "Profile.h"
 #include "Settings.h"
@@ -68,12 +65,9 @@ bool hasLineContaining(const std::vector<std::string>& log, const std::string& p
 class AppStartTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / ("kestrova-app-start-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        const fs::path resources = root / "Resources";
+        const fs::path resources = testing::Driver::scratchPath("app-start-resources");
         fs::create_directories(resources / "res" / "Scenes");
         fs::create_directories(resources / "res" / "texts");
-        fs::create_directories(root / "data");
         for (const char* name : {"packs.xml", "pack.xml", "texts-en.xml"}) {
             fs::copy_file(fixture(std::string("packs/basic/") + name), resources / "res" / "Scenes" / name);
         }
@@ -84,39 +78,22 @@ protected:
         ASSERT_TRUE(icon->initWithRawData(pixels.data(), pixels.size(), 16, 16));
         ASSERT_TRUE(icon->saveToFile((resources / "res" / "icon.png").string()));
 
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(resources.string() + "/");
-
+        game = std::make_unique<testing::InProcessGame>("app-start", resources.string());
         // The saved store: one windowed player without packs.
-        UserData::getInstance() = UserData{};
-        Settings::getInstance().createUser(u"Ann");
-        Profile& ann = Settings::getInstance().getCurrentUser();
-        ann.fullscreen = false;
-        ann.money = 250;
-        ann.packs.clear();
-        ann.world = WorldProgress{};
-        ASSERT_TRUE(UserDataIO::saveUserData());
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
+        ASSERT_TRUE(game->savePlayer(u"Ann", [](Profile& ann) {
+            ann.money = 250;
+            ann.packs.clear();
+            ann.world = WorldProgress{};
+        }));
 
-        Director::destroyInstance();
-        app = std::make_unique<AppDelegate>();
         auto& driver = testing::Driver::get();
         const std::vector<std::string>& log = driver.captureLog();
-        launched = driver.launch(*app);
+        launched = game->launch();
         launchLog = log;
         driver.stepFrames(2);
     }
 
-    static void TearDownTestSuite() {
-        Director::destroyInstance();
-        app.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    static void TearDownTestSuite() { game.reset(); }
 
     void SetUp() override { ASSERT_TRUE(launched); }
 
@@ -124,14 +101,12 @@ protected:
     cocos2d::GLViewImpl* view() { return driver().view(); }
     std::string savePath(const std::string& name) { return Settings::getInstance().getWritablePath() + name; }
 
-    static fs::path root;
-    static std::unique_ptr<AppDelegate> app;
+    static std::unique_ptr<testing::InProcessGame> game;
     static bool launched;
     static std::vector<std::string> launchLog;
 };
 
-fs::path AppStartTest::root;
-std::unique_ptr<AppDelegate> AppStartTest::app;
+std::unique_ptr<testing::InProcessGame> AppStartTest::game;
 bool AppStartTest::launched = false;
 std::vector<std::string> AppStartTest::launchLog;
 

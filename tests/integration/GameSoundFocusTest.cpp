@@ -3,29 +3,20 @@
 // playing effects, which go on where they were when the focus comes back.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 
-#include "AppDelegate.h"
 #include "GameSound.h"
-#include "Settings.h"
-#include "TextTable.h"
-#include "UserData.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using cocos2d::Director;
 using cocos2d::experimental::AudioEngine;
 using cocos2d::experimental::AudioState;
@@ -33,21 +24,9 @@ using cocos2d::experimental::AudioState;
 class GameSoundFocusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / ("kestrova-sound-focus-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
+        game = std::make_unique<testing::InProcessGame>("sound-focus", KESTROVA_RESOURCE_DIR);
         GameSound::destroyInstance();
-
-        Director::destroyInstance();
-        app = std::make_unique<AppDelegate>();
-        launched = testing::Driver::get().launch(*app);
+        launched = game->launch();
         // The always-on-top layer's place: a plain node, entered by hand as the launch will do.
         topLayer = cocos2d::Node::create();
         Director::getInstance()->setNotificationNode(topLayer);
@@ -57,24 +36,20 @@ protected:
 
     static void TearDownTestSuite() {
         topLayer->onExit();
-        Director::destroyInstance();
-        app.reset();
+        game->close();
         GameSound::destroyInstance();
-        std::error_code error;
-        fs::remove_all(root, error);
+        game.reset();
     }
 
     void SetUp() override { ASSERT_TRUE(launched); }
     static testing::Driver& driver() { return testing::Driver::get(); }
 
-    static fs::path root;
-    static std::unique_ptr<AppDelegate> app;
+    static std::unique_ptr<testing::InProcessGame> game;
     static bool launched;
     static cocos2d::Node* topLayer;
 };
 
-fs::path GameSoundFocusTest::root;
-std::unique_ptr<AppDelegate> GameSoundFocusTest::app;
+std::unique_ptr<testing::InProcessGame> GameSoundFocusTest::game;
 bool GameSoundFocusTest::launched = false;
 cocos2d::Node* GameSoundFocusTest::topLayer = nullptr;
 

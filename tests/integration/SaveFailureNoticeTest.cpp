@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,17 +21,13 @@
 #include <vector>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 
-#include "AppDelegate.h"
 #include "Settings.h"
-#include "TextTable.h"
-#include "UserData.h"
 #include "UserDataIO.h"
 #include "WaitFor.h"
 #include "ui/TopLayer.h"
@@ -88,40 +83,24 @@ protected:
         if (!gOwnMounts) {
             GTEST_SKIP() << "no mount namespace of the test's own (the test needs root)";
         }
-        root = fs::temp_directory_path() / ("kestrova-save-notice-" + std::to_string(::getpid()));
-        folder = root / "data" / "Kestrova";
-        fs::create_directories(folder);
+        game = std::make_unique<testing::InProcessGame>("save-notice", KESTROVA_RESOURCE_DIR);
+        folder = game->dataFolder();
         if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=262144,mode=0755") != 0) {
             GTEST_SKIP() << "no tmpfs can be mounted here (the test needs root)";
         }
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
 
-        UserData::getInstance() = UserData{};
-        Settings::getInstance().createUser(u"Mara");
-        Settings::getInstance().getCurrentUser().fullscreen = false;
-        ASSERT_TRUE(UserDataIO::saveUserData());
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
-
-        Director::destroyInstance();
-        app = std::make_unique<AppDelegate>();
-        ASSERT_TRUE(driver().launch(*app));
+        ASSERT_TRUE(game->savePlayer(u"Mara"));
+        ASSERT_TRUE(game->launch());
         driver().stepFrames(2);
         ASSERT_FALSE(topLayer()->isConfirmationOpen());
     }
 
     void TearDown() override {
         bindByPermissions(false);
-        Director::destroyInstance();
-        app.reset();
-        if (!root.empty()) {
+        if (game) {
+            game->close();
             ::umount2(folder.c_str(), MNT_DETACH);
-            std::error_code error;
-            fs::remove_all(root, error);
+            game.reset();
         }
     }
 
@@ -139,9 +118,8 @@ protected:
     }
     std::string folderText() const { return folder.string() + "/"; }
 
-    fs::path root;
+    std::unique_ptr<testing::InProcessGame> game;
     fs::path folder;
-    std::unique_ptr<AppDelegate> app;
 };
 
 TEST_F(SaveFailureNoticeTest, EachReasonIsToldOnceAndTheGameDoesNotCloseOverUnsavedProgress) {

@@ -1,68 +1,43 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "RunningScreen.h"
 #include "ImageBytes.h"
 #include "ScreenTestSupport.h"
-#include "engine/base/Director.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 
-#include "AppDelegate.h"
-#include "Settings.h"
-#include "TextTable.h"
-#include "UserData.h"
 #include "ui/LoadingScreen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using cocos2d::Director;
 
 // The real launch from a first start, with some staged files hidden by damaged ones in an override
 // folder searched before the resource tree.
 class DamagedSplashLaunch {
 public:
     DamagedSplashLaunch(const std::string& name, const std::function<void(const fs::path& overrides)>& damage)
-        : _root(fs::temp_directory_path() / ("kestrova-" + name + "-" + std::to_string(::getpid()))) {
-        fs::remove_all(_root);
-        fs::create_directories(_root / "data");
-        fs::create_directories(_root / "overrides");
-        damage(_root / "overrides");
-        ::setenv("XDG_DATA_HOME", (_root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
-        cocos2d::FileUtils::getInstance()->setSearchPaths({(_root / "overrides").string()});
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
-        Director::destroyInstance();
+        : _game(name, KESTROVA_RESOURCE_DIR) {
+        const fs::path overrides = _game.root() / "overrides";
+        fs::create_directories(overrides);
+        damage(overrides);
+        cocos2d::FileUtils::getInstance()->setSearchPaths({overrides.string()});
     }
 
-    ~DamagedSplashLaunch() {
-        testing::Driver::get().stopCapturingLog();
-        Director::destroyInstance();
-        _app.reset();
-        std::error_code error;
-        fs::remove_all(_root, error);
-    }
+    ~DamagedSplashLaunch() { testing::Driver::get().stopCapturingLog(); }
 
     // The log from before the launch on.
     const std::vector<std::string>& launch() {
         const std::vector<std::string>& log = testing::Driver::get().captureLog();
-        _app = std::make_unique<AppDelegate>();
-        _launched = testing::Driver::get().launch(*_app);
+        _launched = _game.launch();
         return log;
     }
 
@@ -74,8 +49,7 @@ public:
     }
 
 private:
-    fs::path _root;
-    std::unique_ptr<AppDelegate> _app;
+    testing::InProcessGame _game;
     bool _launched = false;
 };
 

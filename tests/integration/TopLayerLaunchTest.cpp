@@ -1,27 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "ScreenTestSupport.h"
 #include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/scene/Scene.h"
 
-#include "AppDelegate.h"
 #include "GameSound.h"
 #include "Profile.h"
 #include "Settings.h"
-#include "TextTable.h"
 #include "UserData.h"
 #include "UserDataIO.h"
 #include "ui/SplashScreen.h"
@@ -29,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using cocos2d::Director;
 using cocos2d::Vec2;
 using Key = cocos2d::EventKeyboard::KeyCode;
@@ -39,36 +32,16 @@ using Key = cocos2d::EventKeyboard::KeyCode;
 class TopLayerLaunchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        root = fs::temp_directory_path() / ("kestrova-toplayer-launch-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "data");
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
-
-        UserData::getInstance() = UserData{};
-        Settings::getInstance().createUser(u"Ann");
-        Settings::getInstance().getCurrentUser().fullscreen = false;
-        Settings::getInstance().getCurrentUser().musicVolume = 0.25f;
-        Settings::getInstance().getCurrentUser().soundVolume = 0.75f;
-        ASSERT_TRUE(UserDataIO::saveUserData());
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
-
-        Director::destroyInstance();
-        app = std::make_unique<AppDelegate>();
-        launched = testing::Driver::get().launch(*app);
+        game = std::make_unique<testing::InProcessGame>("toplayer-launch", KESTROVA_RESOURCE_DIR);
+        ASSERT_TRUE(game->savePlayer(u"Ann", [](Profile& ann) {
+            ann.musicVolume = 0.25f;
+            ann.soundVolume = 0.75f;
+        }));
+        launched = game->launch();
         testing::Driver::get().stepFrames(2);
     }
 
-    static void TearDownTestSuite() {
-        Director::destroyInstance();
-        app.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    static void TearDownTestSuite() { game.reset(); }
 
     void SetUp() override { ASSERT_TRUE(launched); }
 
@@ -84,13 +57,11 @@ protected:
     Vec2 buttonCentre(const std::string& name) { return testing::windowButtonCentre(topLayer(), name); }
     std::string confirmationText() { return testing::windowText(topLayer(), "exit_confirmation"); }
 
-    static fs::path root;
-    static std::unique_ptr<AppDelegate> app;
+    static std::unique_ptr<testing::InProcessGame> game;
     static bool launched;
 };
 
-fs::path TopLayerLaunchTest::root;
-std::unique_ptr<AppDelegate> TopLayerLaunchTest::app;
+std::unique_ptr<testing::InProcessGame> TopLayerLaunchTest::game;
 bool TopLayerLaunchTest::launched = false;
 
 TEST_F(TopLayerLaunchTest, TheLayerIsTheEnteredNotificationNodeOverTheSplashWithTheProfilesCursor) {

@@ -6,26 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "Driver.h"
+#include "InProcessGame.h"
 #include "TopLayerWindow.h"
 #include "engine/base/Director.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Scene.h"
 
-#include "AppDelegate.h"
-#include "Settings.h"
-#include "TextTable.h"
+#include "Profile.h"
 #include "UserData.h"
 #include "UserDataIO.h"
 #include "UserDataIOFiles.h"
@@ -51,32 +46,10 @@ std::map<std::string, std::string> folderFiles(const fs::path& folder) {
 class UnreadableStoreNoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("kestrova-unreadable-notice-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        folder = root / "data" / "Kestrova";
-        fs::create_directories(folder);
-        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-        cocos2d::Application::setAppName("Kestrova");
-        cocos2d::FileUtils::destroyInstance();
-        cocos2d::FileUtils::getInstance()->setResourceRoot(std::string(KESTROVA_RESOURCE_DIR) + "/");
-
-        UserData::getInstance() = UserData{};
-        Settings::getInstance().createUser(u"Mara");
-        Settings::getInstance().getCurrentUser().money = 5;
-        Settings::getInstance().getCurrentUser().fullscreen = false;
-        ASSERT_TRUE(UserDataIO::saveUserData());
-        UserData::getInstance() = UserData{};
-        Settings::destroyInstance();
-        TextTable::destroyInstance();
+        ASSERT_TRUE(game.savePlayer(u"Mara", [](Profile& mara) { mara.money = 5; }));
     }
 
-    void TearDown() override {
-        savefiles::setFileOperationFault({});
-        Director::destroyInstance();
-        app.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    void TearDown() override { savefiles::setFileOperationFault({}); }
 
     testing::Driver& driver() { return testing::Driver::get(); }
     TopLayer* topLayer() { return dynamic_cast<TopLayer*>(Director::getInstance()->getNotificationNode()); }
@@ -92,9 +65,8 @@ protected:
         return typeid(screen).name();
     }
 
-    fs::path root;
-    fs::path folder;
-    std::unique_ptr<AppDelegate> app;
+    testing::InProcessGame game{"unreadable-notice", KESTROVA_RESOURCE_DIR};
+    fs::path folder = game.dataFolder();
 };
 
 TEST_F(UnreadableStoreNoticeTest, ThePlayerIsToldAtOnceAndTheStoreIsLeftAsItWas) {
@@ -106,9 +78,7 @@ TEST_F(UnreadableStoreNoticeTest, ThePlayerIsToldAtOnceAndTheStoreIsLeftAsItWas)
         return std::string(operation) == "read" && dataFile ? EIO : 0;
     });
 
-    Director::destroyInstance();
-    app = std::make_unique<AppDelegate>();
-    ASSERT_TRUE(driver().launch(*app));
+    ASSERT_TRUE(game.launch());
     driver().stepFrames(2);
     ASSERT_TRUE(topLayer()->isConfirmationOpen());
     const std::string text = windowText();
