@@ -126,14 +126,8 @@ private:
     bool _holds = false;
 };
 
-class DataFolderLockTest : public ::testing::Test {
+class DataFolderLockTest : public savetest::SaveTest {
 protected:
-    void SetUp() override { savetest::resetGameState(); }
-    void TearDown() override {
-        savefiles::setFileOperationObserver({});
-        savetest::resetGameState();
-    }
-
     TempFolder folder;
 };
 

@@ -88,17 +88,6 @@ void dateSaveFilesADayAhead(const std::string& folder) {
     }
 }
 
-// Runs body in a child process and returns its exit status (-1 when it did not exit normally).
-int runInChild(const std::function<int()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Whether a file operation as the file layer names it is a rename ("from -> to") onto the file at
 // the end of a path ("/UserData.bin").
 bool renamesOnto(const std::string& operation, const std::string& path, const std::string& file) {
@@ -252,18 +241,13 @@ std::vector<Situation> situations() {
     return list;
 }
 
-class SaveCrashSafetyTest : public ::testing::Test {
+class SaveCrashSafetyTest : public savetest::SaveTest {
 protected:
     void SetUp() override {
-        savetest::resetGameState();
+        savetest::SaveTest::SetUp();
         UserData::getInstance() = storeNumbered(111);
         ASSERT_TRUE(UserDataIO::saveUserData(folder.path()));
         before = saveFileContents(folder.path());
-    }
-    void TearDown() override {
-        savefiles::setFileOperationFault({});
-        savefiles::setFileOperationObserver({});
-        savetest::resetGameState();
     }
 
     // Brings a fresh folder to the state of the set-up and launches from it: the store saved first
@@ -307,7 +291,7 @@ protected:
 // would. The other copy, as large, cannot fit either, so the save stops there with one line that says
 // the game is not saved. (The game ignores SIGXFSZ, which would otherwise end it there.)
 TEST_F(SaveCrashSafetyTest, AWriteThatFailsPartWayLeavesBothPreviousPairsLoadable) {
-    const int status = runInChild([&] {
+    const int status = savetest::runInChild([&] {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         ::setrlimit(RLIMIT_FSIZE, &limit);

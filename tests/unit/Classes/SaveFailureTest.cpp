@@ -8,7 +8,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -123,17 +122,7 @@ ChildSave saveInChild(const std::string& folder, bool asPlayer, const std::funct
         return 0;
     };
     ChildSave result;
-    if (asPlayer) {
-        result.status = savetest::runAsPlayer(body);
-    } else {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::_exit(body());
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    result.status = asPlayer ? savetest::runAsPlayer(body) : savetest::runInChild(body);
     std::ifstream in(reportPath);
     std::string line;
     const auto next = [&] {
@@ -178,15 +167,7 @@ void fillDisk(const std::string& folder) {
     }
 }
 
-class SaveFailureTest : public ::testing::Test {
-protected:
-    void SetUp() override { savetest::resetGameState(); }
-    void TearDown() override {
-        savefiles::setFileOperationFault({});
-        savefiles::setFileOperationObserver({});
-        savetest::resetGameState();
-    }
-};
+class SaveFailureTest : public savetest::SaveTest {};
 
 // A full disk and a read-only file system: the save stops at its first copy with one line that names
 // the reason and says that the game is not saved; every file is as it was.

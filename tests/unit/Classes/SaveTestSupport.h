@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the save tests: a real temporary folder, fixture files, a log capture and a clean game
-// state.
+// Shared by the save tests: a real temporary folder, fixture files, a log capture, child processes and
+// a clean game state.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,6 +25,7 @@
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
+#include "UserDataIOFiles.h"
 
 namespace savetest {
 
@@ -148,6 +151,17 @@ public:
     std::vector<std::string> problems;
 };
 
+// Runs body in a child process and returns its exit status (-1 when it did not exit normally).
+inline int runInChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs body in a child process that file permissions bind as they bind a player: a root test run
 // loses the capabilities that let it read and write past them. Returns the body's result, or -1
 // when the child could not drop them or did not exit normally.
@@ -179,5 +193,17 @@ inline void resetGameState() {
     UserData::getInstance() = UserData{};
     Settings::destroyInstance();
 }
+
+// A test of the save code: it starts from the state of a launch and leaves neither that state nor a
+// fault or an observer of the file layer to the next test.
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetGameState(); }
+    void TearDown() override {
+        savefiles::setFileOperationFault({});
+        savefiles::setFileOperationObserver({});
+        resetGameState();
+    }
+};
 
 }  // namespace savetest

@@ -84,18 +84,7 @@ Report inChild(bool asPlayer, const std::function<void(Report&)>& body) {
         }
         return 0;
     };
-    int status = 0;
-    if (asPlayer) {
-        status = savetest::runAsPlayer(run);
-    } else {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::_exit(run());
-        }
-        int raw = 0;
-        ::waitpid(child, &raw, 0);
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    }
+    const int status = asPlayer ? savetest::runAsPlayer(run) : savetest::runInChild(run);
     Report report;
     std::ifstream in(reportPath);
     for (std::string line; std::getline(in, line);) {
@@ -111,15 +100,7 @@ std::string describe(const SaveProblem& problem) {
            problem.systemText + " | " + problem.folder;
 }
 
-class UnreadableStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { savetest::resetGameState(); }
-    void TearDown() override {
-        savefiles::setFileOperationFault({});
-        savefiles::setFileOperationObserver({});
-        savetest::resetGameState();
-    }
-};
+class UnreadableStoreTest : public savetest::SaveTest {};
 
 // Launches on a store that cannot be read in whole or in part, plays on and reaches two save points.
 // Both saves are refused with a line each that says why, the launch and the saves say which file and
