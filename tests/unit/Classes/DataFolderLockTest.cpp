@@ -35,14 +35,7 @@ using savetest::kSaveFiles;
 using savetest::TempFolder;
 
 UserData storeWithMoney(int32_t money) {
-    UserData store;
-    Profile profile;
-    profile.name = u"Ann";
-    profile.money = money;
-    profile.minigameLevels = {0, 1, 2, 3, 4};
-    store.profiles[profile.name] = profile;
-    store.currentUserName = profile.name;
-    return store;
+    return savetest::storeOf(u"Ann", money);
 }
 
 std::vector<std::string> saveFileTexts(const TempFolder& folder) {

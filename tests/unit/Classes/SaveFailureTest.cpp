@@ -37,19 +37,14 @@ using Kind = SaveProblem::Kind;
 
 // A store whose size grows with pictures, so that a later one does not fit where an earlier one did.
 UserData storeWithMoney(int32_t money, int pictures = 1) {
-    UserData store;
-    Profile profile;
-    profile.name = u"Mara";
-    profile.money = money;
-    profile.minigameLevels = {0, 1, 2, 3, 4};
+    UserData store = savetest::storeOf(u"Mara", money);
+    Profile& profile = store.profiles.at(u"Mara");
     for (int i = 0; i < pictures; ++i) {
         PictureProgress picture;
         picture.path = "Country/picture_" + std::to_string(i);
         picture.restoredHistory = {"item_a", "item_b"};
         profile.world.pictures[picture.path] = picture;
     }
-    store.profiles[profile.name] = profile;
-    store.currentUserName = profile.name;
     return store;
 }
 

@@ -123,6 +123,18 @@ inline void damageProfileCount(const TempFolder& folder, const std::string& data
     UserDataIO::writeChecksumFile(folder.file(dataName).c_str(), folder.file(checksumName).c_str());
 }
 
+// A store of one player, the current one, with that money and a level in every minigame.
+inline UserData storeOf(const std::u16string& name, int32_t money) {
+    UserData store;
+    Profile profile;
+    profile.name = name;
+    profile.money = money;
+    profile.minigameLevels = {0, 1, 2, 3, 4};
+    store.profiles[name] = profile;
+    store.currentUserName = name;
+    return store;
+}
+
 // Collects every log line while alive.
 class LogCapture {
 public:

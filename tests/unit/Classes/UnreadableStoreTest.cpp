@@ -32,19 +32,9 @@
 namespace {
 
 using savetest::kSaveFiles;
+using savetest::storeOf;
 using savetest::TempFolder;
 using Report = std::map<std::string, std::string>;
-
-UserData storeOf(const std::u16string& name, int32_t money) {
-    UserData store;
-    Profile profile;
-    profile.name = name;
-    profile.money = money;
-    profile.minigameLevels = {0, 1, 2, 3, 4};
-    store.profiles[name] = profile;
-    store.currentUserName = name;
-    return store;
-}
 
 void save(const UserData& store, const std::string& folder) {
     savetest::LogCapture quiet;
