@@ -95,6 +95,23 @@ protected:
         return chooser;
     }
 
+    // The name popup of the game's description, centred over the white scene, answering to `onAnswer`
+    // when one is given; null when the description does not make one.
+    NewUserPopup* openNamePopup(const std::function<void(NewUserPopup*, std::string)>& onAnswer = {}) {
+        NodeFromJson loader("ui/Confirmation");
+        auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
+        if (popup == nullptr) {
+            return nullptr;
+        }
+        if (onAnswer) {
+            popup->setCallback(onAnswer);
+        }
+        popup->setPosition(visibleCenter());
+        white.scene->addChild(popup);
+        driver().stepFrames(1);
+        return popup;
+    }
+
     static cocos2d::ui::Button* button(cocos2d::Node* chooser, int slot, const char* name) {
         return dynamic_cast<cocos2d::ui::Button*>(chooser->getChildByTag(slot)->getChildByName(name));
     }
@@ -341,12 +358,8 @@ TEST_F(ProfilePanelsTest, TheNamePopupOpensInPlaceOfTheChooserAndNoBringsTheChoo
 
 TEST_F(ProfilePanelsTest, TheNameFieldHoldsThirtyOneCharactersHoweverTheyArrive) {
     players({{u"Ann", 0}});
-    NodeFromJson loader("ui/Confirmation");
-    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
+    NewUserPopup* popup = openNamePopup();
     ASSERT_NE(popup, nullptr);
-    popup->setPosition(visibleCenter());
-    white.scene->addChild(popup);
-    driver().stepFrames(1);
     cocos2d::TextFieldTTF* field = popup->getTextField();
     ASSERT_NE(field, nullptr);
     EXPECT_NE(field->getActionByTag(NewUserPopup::kBlinkTag), nullptr);
@@ -381,14 +394,9 @@ TEST_F(ProfilePanelsTest, TheNameFieldHoldsThirtyOneCharactersHoweverTheyArrive)
 
 TEST_F(ProfilePanelsTest, YesAndEnterAnswerOnlyWithANewNonEmptyName) {
     players({{u"Ann", 0}});
-    NodeFromJson loader("ui/Confirmation");
-    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
-    ASSERT_NE(popup, nullptr);
     std::vector<std::string> answers;
-    popup->setCallback([&](NewUserPopup*, std::string name) { answers.push_back(name); });
-    popup->setPosition(visibleCenter());
-    white.scene->addChild(popup);
-    driver().stepFrames(1);
+    NewUserPopup* popup = openNamePopup([&](NewUserPopup*, std::string name) { answers.push_back(name); });
+    ASSERT_NE(popup, nullptr);
 
     pressEnter();
     driver().tap(centreOf(popup->getChildByName("Yes")));
@@ -415,14 +423,9 @@ TEST_F(ProfilePanelsTest, YesAndEnterAnswerOnlyWithANewNonEmptyName) {
 // Enter alone takes it, also after an Alt whose release the window never heard.
 TEST_F(ProfilePanelsTest, EnterTakesTheNameUnlessItWasPressedWithAlt) {
     players({{u"Ann", 0}});
-    NodeFromJson loader("ui/Confirmation");
-    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
-    ASSERT_NE(popup, nullptr);
     std::vector<std::string> answers;
-    popup->setCallback([&](NewUserPopup*, std::string name) { answers.push_back(name); });
-    popup->setPosition(visibleCenter());
-    white.scene->addChild(popup);
-    driver().stepFrames(1);
+    NewUserPopup* popup = openNamePopup([&](NewUserPopup*, std::string name) { answers.push_back(name); });
+    ASSERT_NE(popup, nullptr);
     type("Bob");
 
     driver().altEnter();
@@ -445,13 +448,8 @@ TEST_F(ProfilePanelsTest, EnterTakesTheNameUnlessItWasPressedWithAlt) {
 
 TEST_F(ProfilePanelsTest, TheTakenNameLineGoesAsSoonAsTheNameChanges) {
     players({{u"Ann", 0}});
-    NodeFromJson loader("ui/Confirmation");
-    auto* popup = dynamic_cast<NewUserPopup*>(loader.createNode("EnterNewUser"));
+    NewUserPopup* popup = openNamePopup([](NewUserPopup*, std::string) {});
     ASSERT_NE(popup, nullptr);
-    popup->setCallback([](NewUserPopup*, std::string) {});
-    popup->setPosition(visibleCenter());
-    white.scene->addChild(popup);
-    driver().stepFrames(1);
     auto* prompt = dynamic_cast<cocos2d::Label*>(popup->getChildByName("enter_name"));
     ASSERT_NE(prompt, nullptr);
     const std::string question = TextTable::getInstance().getText("ui", "enter_name");
