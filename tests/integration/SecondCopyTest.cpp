@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "Profile.h"
 #include "ScopedEnv.h"
 #include "Settings.h"
+#include "SocketFile.h"
 #include "UserData.h"
 #include "UserDataIO.h"
 #include "WaitFor.h"
@@ -155,18 +154,9 @@ TEST_F(SecondCopyTest, ASecondStartIsRefusedWhateverStandsAtTheLockFilesName) {
     };
     const std::vector<Case> cases = {
         {"a symbolic link to nowhere",
-         [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); }, false},
-        {"a socket",
-         [](const std::string& lockFile) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(lockFile.size(), sizeof address.sun_path);
-             std::strcpy(address.sun_path, lockFile.c_str());
-             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-             ::close(fd);
-         },
+         [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); },
          false},
+        {"a socket", testing::placeSocket, false},
         {"a read-only folder without the file",
          [](const std::string& lockFile) {
              ASSERT_EQ(::chmod(fs::path(lockFile).parent_path().c_str(), 0555), 0);

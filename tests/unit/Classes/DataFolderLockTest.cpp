@@ -16,14 +16,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "DataFolderLock.h"
 #include "SaveTestSupport.h"
+#include "SocketFile.h"
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
@@ -177,16 +176,7 @@ TEST_F(DataFolderLockTest, AFolderIsHeldWhateverStandsAtTheLockFilesName) {
         {"a folder of that name", [](const std::string& lockFile) { fs::create_directory(lockFile); }},
         {"a symbolic link to nowhere",
          [](const std::string& lockFile) { fs::create_symlink(lockFile + ".gone/game.lock", lockFile); }},
-        {"a socket",
-         [](const std::string& lockFile) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(lockFile.size(), sizeof address.sun_path);
-             std::strcpy(address.sun_path, lockFile.c_str());
-             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-             ::close(fd);
-         }},
+        {"a socket", testing::placeSocket},
         {"a FIFO the player may not write",
          [](const std::string& lockFile) { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0444), 0); }},
         {"another user's lock file the player may not write",
