@@ -57,11 +57,7 @@ TEST(FailedStartTest, AnOpenGLTheGameCannotUseIsToldInAMessageBoxBeforeTheStartF
         testing::GameProcess game(root, options);
         ASSERT_GT(game.pid(), 0);
 
-        std::string box;
-        testing::waitFor("the message box", [&] {
-            box = server->windowTitled(kBoxTitle);
-            return !box.empty() || !game.running();
-        });
+        const std::string box = game.waitForWindow(*server, kBoxTitle);
         ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
         EXPECT_EQ(firstLine(server->run({"xdotool", "getwindowname", box})), kBoxTitle);
         // All of it on the screen, however long the driver's description.
@@ -110,11 +106,7 @@ TEST(FailedStartTest, AGameKilledBehindItsMessageBoxLeavesTheFolderFreeAndNoBox)
         options.environment = {{"MESA_GL_VERSION_OVERRIDE", "1.4"}};
         testing::GameProcess game(root, options);
         ASSERT_GT(game.pid(), 0);
-        std::string box;
-        testing::waitFor("the message box", [&] {
-            box = server->windowTitled(kBoxTitle);
-            return !box.empty() || !game.running();
-        });
+        const std::string box = game.waitForWindow(*server, kBoxTitle);
         ASSERT_FALSE(box.empty()) << "no message box; the game's log:\n" << game.log();
 
         // The box and whatever else the game started.

@@ -207,11 +207,7 @@ TEST_F(SecondCopyTest, ASecondCopyEndedByASignalWhileItsBoxShowsTakesTheBoxAlong
         GameProcess::Options options;
         options.display = server->display();
         GameProcess again(runFolder("again-" + std::to_string(round)), options);
-        std::string box;
-        testing::waitFor("the box", [&] {
-            box = server->windowTitled("Kestrova");
-            return !box.empty() || !again.running();
-        });
+        const std::string box = again.waitForWindow(*server, "Kestrova");
         ASSERT_FALSE(box.empty()) << "no box; the second copy's log:\n" << again.log();
         if (round == 1) {
             server->run({"import", "-window", "root", testing::Driver::outputPath("SecondCopy_box.png")});

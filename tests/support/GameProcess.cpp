@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "OwnXServer.h"
 #include "WaitFor.h"
 
 namespace testing {
@@ -108,6 +109,15 @@ bool GameProcess::logContains(const std::string& text) const {
 bool GameProcess::waitForLog(const std::string& text) {
     waitFor("the game to log \"" + text + "\"", [&] { return !running() || logContains(text); });
     return logContains(text);
+}
+
+std::string GameProcess::waitForWindow(const OwnXServer& server, const std::string& title) {
+    std::string window;
+    waitFor("the game's window \"" + title + "\"", [&] {
+        window = server.windowTitled(title);
+        return !window.empty() || !running();
+    });
+    return window;
 }
 
 std::string GameProcess::log() const {

@@ -10,6 +10,8 @@
 
 namespace testing {
 
+class OwnXServer;
+
 // The game binary as scripts/run.sh starts it: no arguments, its own resource tree, a home and an XDG
 // data folder of its own under `root` (root/home, root/data), its output in root/game.log and root as
 // its current folder. SDL draws offscreen (asked for through SDL_VIDEODRIVER), or on the X server of the
@@ -47,6 +49,9 @@ public:
     bool logContains(const std::string& text) const;
     // Until the log holds text; false, failing the test, when the game ended first or it never came.
     bool waitForLog(const std::string& text);
+    // Until the game shows a top-level window of that title on the server (a message box, for
+    // example); its id, or "" when the game ended first.
+    std::string waitForWindow(const OwnXServer& server, const std::string& title);
 
     pid_t pid() const { return _pid; }
     // The status waitpid gave, once running() has seen the end.
