@@ -47,6 +47,16 @@ cocos2d::Sprite* makeBlackSprite() {
     return black;
 }
 
+// Where the window has a button of that name, a click on it runs onClick, and it stands at the global Z
+// the layer gives every button of its windows.
+void wireButton(cocos2d::Node* window, const char* name,
+                const cocos2d::ui::Widget::ccWidgetClickCallback& onClick) {
+    if (auto* button = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName(name))) {
+        button->addClickEventListener(onClick);
+        button->setGlobalZOrder(TopLayer::kButtonGlobalZ);
+    }
+}
+
 }  // namespace
 
 TopLayer* TopLayer::create() {
@@ -254,14 +264,8 @@ void TopLayer::showConfirmation(const std::string& textKey, const std::function<
     }
     window->setPosition(visible.width / 2.0f - 160.0f + origin.x, visible.height / 2.0f + 120.0f + origin.y);
     _confirmationLayer->addChild(window);
-    if (auto* yes = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("Yes"))) {
-        yes->addClickEventListener([this](cocos2d::Ref* sender) { onYesClicked(sender); });
-        yes->setGlobalZOrder(kButtonGlobalZ);
-    }
-    if (auto* no = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("No"))) {
-        no->addClickEventListener([this](cocos2d::Ref* sender) { onNoClicked(sender); });
-        no->setGlobalZOrder(kButtonGlobalZ);
-    }
+    wireButton(window, "Yes", [this](cocos2d::Ref* sender) { onYesClicked(sender); });
+    wireButton(window, "No", [this](cocos2d::Ref* sender) { onNoClicked(sender); });
     if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("exit_confirmation"))) {
         text->setString(TextTable::getInstance().getText("ui", textKey));
     }
@@ -303,14 +307,8 @@ void TopLayer::showSaveNotice(const SaveNotices::Notice& notice, const std::func
     const cocos2d::Size visible = director->getVisibleSize();
     window->setPosition(origin.x + visible.width / 2.0f, origin.y + visible.height / 2.0f);
     _confirmationLayer->addChild(window);
-    if (auto* stay = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("Stay"))) {
-        stay->addClickEventListener([this](cocos2d::Ref* sender) { onNoClicked(sender); });
-        stay->setGlobalZOrder(kButtonGlobalZ);
-    }
-    if (auto* quit = dynamic_cast<cocos2d::ui::Button*>(window->getChildByName("Quit"))) {
-        quit->addClickEventListener([this](cocos2d::Ref* sender) { onYesClicked(sender); });
-        quit->setGlobalZOrder(kButtonGlobalZ);
-    }
+    wireButton(window, "Stay", [this](cocos2d::Ref* sender) { onNoClicked(sender); });
+    wireButton(window, "Quit", [this](cocos2d::Ref* sender) { onYesClicked(sender); });
     if (auto* text = dynamic_cast<cocos2d::Label*>(window->getChildByName("notice_text"))) {
         text->setString(SaveNotices::textOf(notice));
     }
