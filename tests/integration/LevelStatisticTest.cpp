@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "BoardTestStage.h"
-#include "LookContrast.h"
 #include "PictureProgress.h"
 #include "ScreenTestSupport.h"
 #include "Settings.h"
@@ -177,22 +176,11 @@ TEST_F(LevelStatisticTest, ThePaintingsTitleAboveItsFunFactReadsOnThePanel) {
         }
     }
     ASSERT_NE(repeated, nullptr) << "no title in the rich text";
-    const cocos2d::Color3B ink = repeated->getDisplayedColor();
-    const unsigned char inkRgb[3] = {ink.r, ink.g, ink.b};
     // The panel where the title stands, drawn without it.
     repeated->setVisible(false);
     driver().stepFrames(1);
-    const cocos2d::Size size = repeated->getContentSize();
-    for (const float across : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
-        for (const float up : {0.25f, 0.5f, 0.75f}) {
-            const cocos2d::Color4B face =
-                screentest::colourAt(repeated->convertToWorldSpace(Vec2(size.width * across, size.height * up)));
-            const unsigned char faceRgb[3] = {face.r, face.g, face.b};
-            EXPECT_GE(testing::contrastRatio(inkRgb, faceRgb), 4.5)
-                << "the title in " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " on the panel's "
-                << int(face.r) << "," << int(face.g) << "," << int(face.b) << " at " << across << ", " << up;
-        }
-    }
+    screentest::expectInkReadsOn(repeated->getDisplayedColor(), repeated, {0.1f, 0.3f, 0.5f, 0.7f, 0.9f},
+                                 {0.25f, 0.5f, 0.75f}, "the title", "the panel's");
     repeated->setVisible(true);
     driver().stepFrames(1);
     saveShot("title");

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Driver.h"
-#include "LookContrast.h"
 #include "RunningScreen.h"
 #include "ScreenTestSupport.h"
 #include "TopLayerWindow.h"
@@ -206,20 +205,9 @@ TEST_F(ProfilePanelsTest, TheCurrentPlayersNameReadsOnItsOwnPlate) {
     ASSERT_NE(user, nullptr);
     ASSERT_NE(user->getTitleRenderer(), nullptr);
     ASSERT_EQ(user->getTitleText(), "Cid");
-    const cocos2d::Color3B ink = user->getTitleRenderer()->getDisplayedColor();
-    const unsigned char inkRgb[3] = {ink.r, ink.g, ink.b};
     // The plate's face on either side of the short name, where nothing but the plate is drawn.
-    const cocos2d::Size size = user->getContentSize();
-    for (const float across : {0.14f, 0.2f, 0.8f, 0.86f}) {
-        for (const float up : {0.35f, 0.5f, 0.65f}) {
-            const cocos2d::Color4B face =
-                screentest::colourAt(user->convertToWorldSpace(Vec2(size.width * across, size.height * up)));
-            const unsigned char faceRgb[3] = {face.r, face.g, face.b};
-            EXPECT_GE(testing::contrastRatio(inkRgb, faceRgb), 4.5)
-                << "the name in " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " on the plate's "
-                << int(face.r) << "," << int(face.g) << "," << int(face.b) << " at " << across << ", " << up;
-        }
-    }
+    screentest::expectInkReadsOn(user->getTitleRenderer()->getDisplayedColor(), user,
+                                 {0.14f, 0.2f, 0.8f, 0.86f}, {0.35f, 0.5f, 0.65f}, "the name", "the plate's");
     driver().saveScreenshot(driver().outputPath("profile-chooser-current.png"));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared by the screen tests: the staged resource tree, the texts, a white scene whose own listener
-// counts the touches that reach it, colour probes and log searches.
+// counts the touches that reach it, colour probes, a check that a text reads on what is behind it and
+// log searches.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "LookContrast.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventDispatcher.h"
@@ -61,6 +63,27 @@ inline cocos2d::Color4B colourAt(const cocos2d::Vec2& design) {
     cocos2d::RefPtr<cocos2d::Image> image =
         testing::Driver::get().readPixels(cocos2d::Rect(design.x - 1, 810.0f - design.y - 1, 2, 2));
     return image ? image->getPixel(1, 1) : cocos2d::Color4B(0, 0, 0, 0);
+}
+
+// Text in `ink` reads on `area` behind it: a contrast of 4.5 or more (what the accessibility
+// guidelines ask of body text) with the last frame at every point given as fractions of the area's
+// size, across and up, where the area alone shows (the text hidden, or beside it). A failure names
+// `text` and `face` ("the name", "the plate's") with both colours and the point.
+inline void expectInkReadsOn(const cocos2d::Color3B& ink, const cocos2d::Node* area,
+                             const std::vector<float>& across, const std::vector<float>& up,
+                             const std::string& text, const std::string& face) {
+    const unsigned char inkRgb[3] = {ink.r, ink.g, ink.b};
+    const cocos2d::Size size = area->getContentSize();
+    for (const float x : across) {
+        for (const float y : up) {
+            const cocos2d::Color4B seen =
+                colourAt(area->convertToWorldSpace(cocos2d::Vec2(size.width * x, size.height * y)));
+            const unsigned char faceRgb[3] = {seen.r, seen.g, seen.b};
+            EXPECT_GE(testing::contrastRatio(inkRgb, faceRgb), 4.5)
+                << text << " in " << int(ink.r) << "," << int(ink.g) << "," << int(ink.b) << " on " << face
+                << " " << int(seen.r) << "," << int(seen.g) << "," << int(seen.b) << " at " << x << ", " << y;
+        }
+    }
 }
 
 inline bool hasLine(const std::vector<std::string>& log, const std::string& line) {
