@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "FilePermissions.h"
 #include "InProcessGame.h"
 #include "TopLayerWindow.h"
 #include "engine/base/Director.h"
@@ -42,24 +41,6 @@ using Key = cocos2d::EventKeyboard::KeyCode;
 // this runs before main.
 const bool gOwnMounts = ::unshare(CLONE_NEWNS) == 0 &&
                         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-
-// Whether file permissions bind this thread (the game's) as they bind a player: root's capabilities
-// to pass them are taken out of the effective set, or put back.
-bool bindByPermissions(bool bind) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-    if (::syscall(SYS_capget, &header, data) != 0) {
-        return false;
-    }
-    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-        if (bind) {
-            data[0].effective &= ~(1u << capability);
-        } else {
-            data[0].effective |= data[0].permitted & (1u << capability);
-        }
-    }
-    return ::syscall(SYS_capset, &header, data) == 0;
-}
 
 std::map<std::string, std::string> storeFiles(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -96,7 +77,7 @@ protected:
     }
 
     void TearDown() override {
-        bindByPermissions(false);
+        testing::passFilePermissions();
         if (game) {
             game->close();
             ::umount2(folder.c_str(), MNT_DETACH);
@@ -176,7 +157,7 @@ TEST_F(SaveFailureNoticeTest, EachReasonIsToldOnceAndTheGameDoesNotCloseOverUnsa
     // Writable again, but the folder is one the player may not write in.
     ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    ASSERT_TRUE(bindByPermissions(true));
+    ASSERT_TRUE(testing::bindByFilePermissions());
     minimiseAndReturn();
     ASSERT_TRUE(topLayer()->isConfirmationOpen());
     EXPECT_NE(windowText().find("not allowed to write in that folder"), std::string::npos) << windowText();
@@ -205,7 +186,7 @@ TEST_F(SaveFailureNoticeTest, EachReasonIsToldOnceAndTheGameDoesNotCloseOverUnsa
     EXPECT_FALSE(topLayer()->isConfirmationOpen());
 
     // A logout: a new reason, but the game ends at once and only the log says it.
-    ASSERT_TRUE(bindByPermissions(false));
+    ASSERT_TRUE(testing::passFilePermissions());
     ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
     fillDisk(folder);
     log.clear();

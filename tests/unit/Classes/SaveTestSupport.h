@@ -15,11 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FilePermissions.h"
 #include "engine/base/Log.h"
 
 #include "Settings.h"
@@ -180,17 +179,7 @@ inline int runInChild(const std::function<int()>& body) {
 inline int runAsPlayer(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-        if (::syscall(SYS_capget, &header, data) != 0) {
-            ::_exit(255);
-        }
-        for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-            data[0].effective &= ~(1u << capability);
-            data[0].permitted &= ~(1u << capability);
-            data[0].inheritable &= ~(1u << capability);
-        }
-        if (::syscall(SYS_capset, &header, data) != 0) {
+        if (!testing::bindByFilePermissionsForGood()) {
             ::_exit(255);
         }
         ::_exit(body());
