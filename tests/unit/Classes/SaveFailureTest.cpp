@@ -13,10 +13,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,16 +44,6 @@ UserData storeWithMoney(int32_t money, int pictures = 1) {
         profile.world.pictures[picture.path] = picture;
     }
     return store;
-}
-
-std::map<std::string, std::string> saveFiles(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().filename() != "game.lock") {
-            files[entry.path().filename().string()] = savetest::readFileText(entry.path().string());
-        }
-    }
-    return files;
 }
 
 int32_t loadedMoney(const std::string& folder) {
@@ -88,7 +76,7 @@ ChildSave saveInChild(const std::string& folder, bool asPlayer, const std::funct
         if (!prepare()) {
             return 77;
         }
-        const auto before = saveFiles(folder);
+        const auto before = savetest::folderContents(folder);
         bool saved = false;
         SaveProblem problem;
         std::vector<std::string> lines;
@@ -99,7 +87,7 @@ ChildSave saveInChild(const std::string& folder, bool asPlayer, const std::funct
             problem = UserDataIO::lastSaveProblem();
             lines = log.problems;
         }
-        const bool unchanged = saveFiles(folder) == before;
+        const bool unchanged = savetest::folderContents(folder) == before;
         const int32_t loaded = loadedMoney(folder);
         std::ofstream out(reportPath);
         out << unchanged << "\n"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "FilePermissions.h"
 #include "engine/base/Log.h"
 
+#include "DataFolderLock.h"
 #include "Settings.h"
 #include "UserData.h"
 #include "UserDataIO.h"
@@ -69,6 +71,19 @@ inline std::string readFileText(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Every entry of the folder but the game's lock, with its bytes ("(not a file)" for anything else): what
+// a run leaves on disk, to compare with what it found.
+inline std::map<std::string, std::string> folderContents(const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != DataFolderLock::kFileName) {
+            found[name] = entry.is_regular_file() ? readFileText(entry.path().string()) : "(not a file)";
+        }
+    }
+    return found;
 }
 
 inline std::vector<uint8_t> readFileBytes(const std::string& path) {

@@ -42,19 +42,6 @@ void save(const UserData& store, const std::string& folder) {
     ASSERT_TRUE(UserDataIO::saveUserData(folder));
 }
 
-// Every entry of the folder but the lock, with its bytes ("(not a file)" for anything else).
-std::map<std::string, std::string> folderContents(const std::string& folder) {
-    std::map<std::string, std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "game.lock") {
-            found[name] =
-                entry.is_regular_file() ? savetest::readFileText(entry.path().string()) : "(not a file)";
-        }
-    }
-    return found;
-}
-
 // Whether a path is one of the store's data files (not their temporary files).
 bool isDataFile(const std::string& path, const std::string& folder, const char* name) {
     return path == folder + name;
@@ -169,7 +156,7 @@ TEST_F(UnreadableStoreTest, ARunThatCannotReadTheStoreWritesNothingAndTheNextLau
         } else {
             save(storeOf(u"Mara", 2), folder.path());
         }
-        const auto before = folderContents(folder.path());
+        const auto before = savetest::folderContents(folder.path());
 
         const Report report = inChild(c.asPlayer, [&](Report& r) {
             c.block(folder.path());
@@ -198,7 +185,7 @@ TEST_F(UnreadableStoreTest, ARunThatCannotReadTheStoreWritesNothingAndTheNextLau
                   describe({SaveProblem::Kind::StoreUnreadable, folder.path(), path, 0, c.why, false}));
         EXPECT_EQ(report.at("second save"), "refused");
         EXPECT_EQ(report.at("refusal lines"), "2");
-        EXPECT_EQ(folderContents(folder.path()), before);
+        EXPECT_EQ(savetest::folderContents(folder.path()), before);
 
         savetest::resetGameState();
         savetest::LogCapture log;
